@@ -12,6 +12,13 @@ packages=(
   libplist-dev libicu-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   util-linux
+  # the panel and the desktop application
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev fonts-dejavu-core
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
+  qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
+  # the local web server
+  libasio-dev
 )
 
 missing=()
