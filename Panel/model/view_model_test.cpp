@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Panel/testing/qt_support.h"
 #include "Panel/testing/view_fixture.h"
 
 namespace panel::model {

@@ -106,7 +106,9 @@ std::string fullViewText() { return write_view_model(fullModel()); }
 
 util::json::Value fullView() { return parsed(fullViewText()); }
 
-util::json::Value dashboardView() { return parsed(write_view_model(shared::test_support::month_view())); }
+std::string dashboardViewText() { return write_view_model(shared::test_support::month_view()); }
+
+util::json::Value dashboardView() { return parsed(dashboardViewText()); }
 
 util::json::Value& at(util::json::Value& document, std::initializer_list<PathStep> path) {
   static util::json::Value nothing;

@@ -20,6 +20,7 @@ util::json::Value fullView();
 // The same month without setup, categories and preparing: the dashboard a
 // live panel shows.
 util::json::Value dashboardView();
+std::string dashboardViewText();
 
 // A step of a path into a document: an object key or a list index.
 using PathStep = std::variant<std::string_view, std::size_t>;
