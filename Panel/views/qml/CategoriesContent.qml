@@ -1,0 +1,8 @@
+// The categories screen laid out whole inside the dashboard column.
+import QtQuick
+import Dwellbook.Panel
+
+CategoriesList {
+    scrolls: false
+    showsPanelHeader: false
+}
