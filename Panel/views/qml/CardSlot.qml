@@ -4,6 +4,6 @@
 import QtQuick
 
 Card {
-    property var data: null
+    property var payload: null
     implicitHeight: 120
 }

@@ -49,7 +49,7 @@ Column {
                     width: parent.width
                     iphone: body.iphone
                     implicitHeight: 220
-                    data: body.dash ? body.dash.chart : null
+                    payload: body.dash ? body.dash.chart : null
                 }
                 onPeriodChanged: {
                     if (body.springMs <= 0) return
@@ -112,7 +112,7 @@ Column {
             width: parent.width
             iphone: body.iphone
             implicitHeight: 160
-            data: body.dash ? body.dash.table : null
+            payload: body.dash ? body.dash.table : null
         }
     }
     Item { width: 1; height: 8 }
@@ -133,7 +133,7 @@ Column {
         width: body.width
         iphone: body.iphone
         implicitHeight: 260
-        data: body.dash ? body.dash.list : null
+        payload: body.dash ? body.dash.list : null
     }
 
     // 4-5. Time of day.
@@ -151,7 +151,7 @@ Column {
         width: body.width
         iphone: body.iphone
         implicitHeight: 240
-        data: body.dash ? body.dash.dist : null
+        payload: body.dash ? body.dash.dist : null
     }
 
     // 6. Pickups.
@@ -169,7 +169,7 @@ Column {
         width: body.width
         iphone: body.iphone
         implicitHeight: 240
-        data: body.dash ? body.dash.pickups : null
+        payload: body.dash ? body.dash.pickups : null
         property var note: body.b.pickupsNote === undefined ? null : body.b.pickupsNote
     }
 
@@ -251,7 +251,6 @@ Column {
                     text: check.modelData.v
                     size: body.iphone ? 12 : 14
                     color: Theme.secondaryText
-                    font.features: { "tnum": 1 }
                     elide: Text.ElideRight
                     fontSizeMode: body.iphone ? Text.FixedSize : Text.HorizontalFit
                     minimumPixelSize: Math.floor(14 * 0.65)

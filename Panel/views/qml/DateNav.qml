@@ -62,7 +62,6 @@ RowLayout {
             text: nav.frame.rangeLabel || ""
             size: 14
             font.weight: Font.Medium
-            font.features: { "tnum": 1 }
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.floor(14 * 0.8)
             elide: Text.ElideRight

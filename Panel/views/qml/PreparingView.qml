@@ -76,8 +76,8 @@ Rectangle {
         Item {
             width: parent.width
             height: countText.implicitHeight + 8
-            Label { id: countText; objectName: "preparingCount"; y: 8; text: sheet.p && sheet.p.count ? sheet.p.count : " "; size: 12; color: Theme.secondaryText; font.features: { "tnum": 1 } }
-            Label { objectName: "preparingPercent"; y: 8; x: parent.width - width; text: sheet.p && sheet.p.percent ? sheet.p.percent : ""; size: 12; color: Theme.secondaryText; font.features: { "tnum": 1 } }
+            Label { id: countText; objectName: "preparingCount"; y: 8; text: sheet.p && sheet.p.count ? sheet.p.count : " "; size: 12; color: Theme.secondaryText }
+            Label { objectName: "preparingPercent"; y: 8; x: parent.width - width; text: sheet.p && sheet.p.percent ? sheet.p.percent : ""; size: 12; color: Theme.secondaryText }
         }
         Item { width: 1; height: 2 }
         CrossFade {

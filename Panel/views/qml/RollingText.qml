@@ -36,7 +36,6 @@ Row {
                 size: rolling.size
                 font.weight: rolling.weight
                 font.letterSpacing: rolling.tracking
-                font.features: { "tnum": 1 }
                 color: rolling.color
                 Accessible.ignored: true
             }

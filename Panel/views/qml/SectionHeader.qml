@@ -14,15 +14,15 @@ Item {
     signal linkActivated()
 
     readonly property real side: iphone ? 14 : 18
-    readonly property real top: iphone ? 20 : 30
-    readonly property real bottom: iphone ? 6 : 10
-    implicitHeight: top + Math.max(title.implicitHeight, linkButton.implicitHeight) + bottom
+    readonly property real topGap: iphone ? 20 : 30
+    readonly property real bottomGap: iphone ? 6 : 10
+    implicitHeight: topGap + Math.max(title.implicitHeight, linkButton.implicitHeight) + bottomGap
 
     Label {
         id: title
         objectName: "sectionTitle"
         x: header.side
-        y: header.top
+        y: header.topGap
         width: Math.min(implicitWidth, header.width - 2 * header.side - (infoButton.visible ? infoButton.width + 5 : 0)
                         - (linkButton.visible ? linkButton.width : 0) - 8)
         text: header.text

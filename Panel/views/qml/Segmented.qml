@@ -30,7 +30,9 @@ Rectangle {
         return x
     }
 
-    implicitWidth: layout.width
+    // The natural width (labels and paddings); a filling control is given
+    // its width by its row.
+    implicitWidth: Rules.segmented(measured, false, 0).width
     implicitHeight: 30 + 6
     radius: height / 2
     color: Theme.controlTrack
