@@ -17,8 +17,9 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
-  # the local web server
-  libasio-dev
+  # the local web server; Chromium for its browser test (node and npm, which
+  # install playwright-core, come with the machine), wrk for its load benchmark
+  libasio-dev chromium wrk
 )
 
 missing=()

@@ -63,6 +63,15 @@ dwbkit::Reply Router::route(std::string_view head, std::string_view body) const 
   if (auto origin = header("origin", head); origin && *origin != origins_[0] && *origin != origins_[1]) {
     return forbidden();
   }
+  // A browser names where a request comes from even when it sends no Origin
+  // (a GET from an <img> or <script> of another site, which would reach the
+  // kit blind and tell that site, by loading or failing, which apps have
+  // icons). Such a request is refused; a link into the panel followed in a
+  // tab of its own still opens it.
+  if (auto site = header("sec-fetch-site", head); site && *site != "same-origin" && *site != "none") {
+    const bool opens_tab = header("sec-fetch-mode", head) == "navigate" && header("sec-fetch-dest", head) == "document";
+    if (!opens_tab) return forbidden();
+  }
   // A custom header: a page of another origin cannot send it without a
   // preflight, which is refused here (405), so neither a form nor a script
   // from elsewhere can change anything.

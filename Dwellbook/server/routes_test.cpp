@@ -114,6 +114,15 @@ TEST(Routes, HostAndOriginMustNameThisServer) {
       {"Host: localhost:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "/\r\n", false},
       {"Host: localhost:" + port + "\r\nOrigin: https://localhost:" + port + "\r\n", false},
       {"Host: localhost:" + port + "\r\nOrigin: http://evil.test\r\n", false},
+      // What the browser says of a request's source counts even without an Origin.
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-origin\r\n", true},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: none\r\n", true},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n", false},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-site\r\nSec-Fetch-Dest: image\r\n", false},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n"
+       "Sec-Fetch-Dest: iframe\r\n", false},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n"
+       "Sec-Fetch-Dest: document\r\n", true},  // a link followed into a tab of its own
   };
   for (const Case& c : cases) {
     const std::string reply = f.send("GET / HTTP/1.1\r\n" + c.headers + "\r\n");
