@@ -22,17 +22,13 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Client;
 using testing::parse_reply;
+using testing::status_line;
 using testing::ServerFixture;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::string_view kSave = R"({"overrides":{"a":"b"}})";
 const std::string kSavedMap = "request /api/overrides/save?map=%7B%22a%22%3A%22b%22%7D";
-
-std::string status_line(const std::string& reply) {
-  auto parsed = parse_reply(reply);
-  return parsed ? parsed->status_line : "(no reply: " + std::to_string(reply.size()) + " bytes)";
-}
 
 TEST(Connections, RequestInSeveralReadsIsAnsweredOnceWhole) {
   ServerFixture f;

@@ -21,15 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Client;
-using testing::parse_reply;
+using testing::status_line;
 using testing::ServerFixture;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string status_line(const std::string& reply) {
-  auto parsed = parse_reply(reply);
-  return parsed ? parsed->status_line : "(no reply: " + std::to_string(reply.size()) + " bytes)";
-}
 
 // A listening socket of its own on 127.0.0.1 that holds a port.
 struct PortHolder {

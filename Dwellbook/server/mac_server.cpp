@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 // Each read asks for up to this many bytes.
 constexpr std::size_t kReadSize = 65536;
+// Each write hands the kernel up to this many (a year's export is 70 MB).
+constexpr std::size_t kWriteSize = 1 << 20;
 // How long a replied connection waits for its client to close before it is
 // closed anyway (see Connection::linger).
 constexpr std::chrono::milliseconds kLinger{2000};
@@ -174,7 +176,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         socket_, message,
         [self = shared_from_this()](const asio::error_code& ec, std::size_t) -> std::size_t {
           self->touch();  // progress, however slow the client reads
-          return ec ? 0 : kReadSize;
+          return ec ? 0 : kWriteSize;
         },
         [self = shared_from_this()](const asio::error_code&, std::size_t) { self->linger(); });
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Dwellbook/server/words.h"
 #include "util/atomic_file.h"
 
 namespace server {
@@ -100,16 +101,7 @@ std::optional<uid_t> owner_in_proc_table(std::string_view table, Endpoint peer, 
     if (std::exchange(heading, false)) continue;
     // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ...
     std::string_view fields[8];
-    std::size_t count = 0;
-    while (count < 8) {
-      const std::size_t start = line.find_first_not_of(' ');
-      if (start == std::string_view::npos) break;
-      line.remove_prefix(start);
-      const std::size_t stop = line.find(' ');
-      fields[count++] = line.substr(0, stop);
-      line.remove_prefix(stop == std::string_view::npos ? line.size() : stop);
-    }
-    if (count < 8 || !same_endpoint(fields[1], peer) || !same_endpoint(fields[2], local)) continue;
+    if (first_words(line, fields) < 8 || !same_endpoint(fields[1], peer) || !same_endpoint(fields[2], local)) continue;
     std::uint8_t state = 0;
     uid_t uid = 0;
     const auto [uid_end, ec] = std::from_chars(fields[7].data(), fields[7].data() + fields[7].size(), uid);

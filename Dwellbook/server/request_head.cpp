@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "Dwellbook/server/words.h"
+
 namespace server {
 namespace {
 
@@ -112,17 +114,7 @@ std::optional<RequestLine> request_line(std::string_view head) {
   std::optional<std::string_view> line = lines.next();
   if (!line) return std::nullopt;
   std::string_view pieces[2];
-  std::size_t found = 0;
-  std::string_view rest = *line;
-  while (found < 2) {
-    const std::size_t start = rest.find_first_not_of(' ');
-    if (start == std::string_view::npos) break;
-    rest.remove_prefix(start);
-    const std::size_t end = rest.find(' ');
-    pieces[found++] = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
-  }
-  if (found < 2) return std::nullopt;
+  if (first_words(*line, pieces) < 2) return std::nullopt;
   return RequestLine{pieces[0], pieces[1]};
 }
 

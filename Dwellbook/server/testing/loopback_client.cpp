@@ -124,4 +124,9 @@ std::optional<HttpReply> parse_reply(std::string_view bytes) {
   return reply;
 }
 
+std::string status_line(std::string_view bytes) {
+  auto parsed = parse_reply(bytes);
+  return parsed ? parsed->status_line : "(no reply: " + std::to_string(bytes.size()) + " bytes)";
+}
+
 }  // namespace server::testing

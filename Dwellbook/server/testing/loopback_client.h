@@ -64,5 +64,7 @@ struct HttpReply {
   std::string header(std::string_view name) const;
 };
 std::optional<HttpReply> parse_reply(std::string_view bytes);
+// The reply's status line ("HTTP/1.1 200 OK"), or "(no reply: N bytes)".
+std::string status_line(std::string_view bytes);
 
 }  // namespace server::testing
