@@ -10,7 +10,11 @@
 // `timeout` well after that. The reported time of a load run is the mean time
 // per answered request (one over the throughput); the counters hold requests
 // per second and latency percentiles in milliseconds.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +117,25 @@ std::optional<Load> run_wrk(const std::string& url, int seconds) {
   return load;
 }
 
+// Asks for the start page and waits for the answer. The server answers in
+// order, so once it comes every request left over from an earlier run (wrk
+// leaves up to 50 behind, a kit request each) has been worked off.
+void wait_until_idle(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    while (::recv(fd, buf, sizeof buf, 0) > 0) {
+    }
+  }
+  ::close(fd);
+}
+
 int load_seconds() {
   const char* env = std::getenv("DWB_LOAD_SECONDS");
   return env && std::atoi(env) > 0 ? std::atoi(env) : 10;
@@ -122,6 +145,7 @@ void load_run(benchmark::State& state, const std::string& path) {
   auto& b = bench();
   const std::string url = "http://127.0.0.1:" + std::to_string(b.port) + path;
   for (auto _ : state) {
+    wait_until_idle(b.port);
     const std::optional<Load> load = run_wrk(url, load_seconds());
     if (!load) {
       state.SkipWithError("wrk failed or is not installed");
@@ -137,10 +161,6 @@ void load_run(benchmark::State& state, const std::string& path) {
   state.counters["connections"] = kConnections;
 }
 
-// The server: a day of events under 50 connections.
-void BM_ServerLoadEventsDay(benchmark::State& state) { load_run(state, day_path()); }
-BENCHMARK(BM_ServerLoadEventsDay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // The floor: the same request answered by the kit in process.
 void BM_KitEventsDay(benchmark::State& state) {
   auto& b = bench();
@@ -152,6 +172,10 @@ void BM_KitEventsDay(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KitEventsDay)->Unit(benchmark::kMillisecond);
+
+// The server: a day of events under 50 connections.
+void BM_ServerLoadEventsDay(benchmark::State& state) { load_run(state, day_path()); }
+BENCHMARK(BM_ServerLoadEventsDay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The server's own share, without the kit: the start page under the same load.
 void BM_ServerLoadStartPage(benchmark::State& state) { load_run(state, "/"); }
