@@ -76,7 +76,7 @@ TEST(Guards, OtherUsersGetNothing) {
 }
 
 TEST(Guards, IdleConnectionsAreClosedWithoutReply) {
-  ServerFixture f([](Settings& s) { s.idle_timeout = 300ms; });
+  ServerFixture f([](Settings& s) { s.idle_timeout = 500ms; });
   const auto start = std::chrono::steady_clock::now();
   Client silent(f.port());
   Client halfway(f.port());
@@ -86,22 +86,24 @@ TEST(Guards, IdleConnectionsAreClosedWithoutReply) {
     EXPECT_EQ(read.bytes, "");
     EXPECT_NE(read.end, Client::End::kTimedOut);
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
   // A client that keeps sending is not idle, however long its head takes.
   Client slow(f.port());
-  const std::string request = f.request("GET", "/");
+  // Eight lines 150 ms apart: more than twice the time-out in all.
+  const std::string request = f.request("GET", "/", "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\n");
   for (char c : request) {
     slow.send(std::string_view(&c, 1));
-    if (c == '\n') std::this_thread::sleep_for(120ms);
+    if (c == '\n') std::this_thread::sleep_for(150ms);
   }
   EXPECT_EQ(status_line(slow.read_all().bytes), "HTTP/1.1 200 OK");
 }
 
 TEST(Guards, ConnectionsBeyondTheCapWaitForAFreePlace) {
   ServerFixture f([](Settings& s) { s.max_connections = 2; });
+  // The kernel hands connections over in the order they were made, so the
+  // first two take the places, whenever the server gets to them.
   auto first = std::make_unique<Client>(f.port());
   Client second(f.port());
-  std::this_thread::sleep_for(100ms);  // both accepted
   Client third(f.port());
   ASSERT_TRUE(third.connected());  // the kernel's listen queue takes it
   third.send(f.request("GET", "/"));
@@ -123,7 +125,8 @@ TEST(Guards, StartAndStopTakeEffectInOrder) {
   // A connection taken before the stop is still answered.
   Client before(port);
   before.send("GET / HTTP/1.1\r\n");
-  std::this_thread::sleep_for(100ms);
+  // Accepted in order: once a later connection is answered, `before` is in.
+  EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
   f.server().stop();
   EXPECT_EQ(f.server().status().state, MacServer::State::kStopped);
   before.send("Host: " + f.host() + "\r\n\r\n");
