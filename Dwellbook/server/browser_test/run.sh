@@ -65,4 +65,4 @@ other_port="$port"
 
 cd "$work"
 SERVER_PORT="$server_port" OTHER_PORT="$other_port" CHROMIUM="$chromium" \
-  node --test --test-reporter=spec browser.test.mjs
+  node --test browser.test.mjs
