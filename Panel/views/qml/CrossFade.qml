@@ -10,6 +10,7 @@ Item {
     property alias color: current.color
     property alias weight: current.font.weight
     property string shownText
+    baselineOffset: current.baselineOffset
     implicitWidth: current.implicitWidth
     implicitHeight: current.implicitHeight
 

@@ -227,10 +227,9 @@ Column {
                 readonly property real infoRoom: hasInfo ? infoButton.implicitWidth + (body.iphone ? 10 : 12) : 0
                 readonly property real gap: body.iphone ? 10 : 12
                 readonly property real minSpace: body.iphone ? 8 : 12
-                // The value is sized first when it is short on the narrow
-                // look (and always on the Mac look, where it shrinks
-                // instead); otherwise the key is.
-                readonly property bool valueFirst: !body.iphone || modelData.valueFirst
+                // On the narrow look a short value is sized before the key;
+                // otherwise the key is, and the value shrinks and truncates.
+                readonly property bool valueFirst: body.iphone && modelData.valueFirst
                 readonly property real room: width - infoRoom - 2 * gap - minSpace
                 Label {
                     id: key

@@ -18,20 +18,20 @@ RowLayout {
     component StepButton: PlainButton {
         id: step
         property string symbol
-        property bool on: true
-        enabledButton: on
+        property bool allowed: true
+        enabledButton: allowed
         implicitWidth: 30
         implicitHeight: 30
         Rectangle {
             anchors.fill: parent
             radius: 15
-            color: step.on ? Theme.accentBlue : Theme.fillColor
+            color: step.allowed ? Theme.accentBlue : Theme.fillColor
             Symbol {
                 anchors.centerIn: parent
                 name: step.symbol
                 size: 18
                 font.bold: true
-                color: step.on ? "white" : Theme.tertiaryText
+                color: step.allowed ? "white" : Theme.tertiaryText
             }
         }
     }
@@ -40,7 +40,7 @@ RowLayout {
     StepButton {
         objectName: "prevButton"
         symbol: "chevron.left"
-        on: nav.frame.prevEnabled === true
+        allowed: nav.frame.prevEnabled === true
         accessibleName: nav.frame.prevLabel || ""
         onClicked: nav.screens.go(-1)
     }
@@ -89,7 +89,7 @@ RowLayout {
     StepButton {
         objectName: "nextButton"
         symbol: "chevron.right"
-        on: nav.frame.nextEnabled === true
+        allowed: nav.frame.nextEnabled === true
         accessibleName: nav.frame.nextLabel || ""
         onClicked: nav.screens.go(1)
     }

@@ -14,6 +14,7 @@ PlainButton {
     accessibleName: text
     implicitWidth: glyph.implicitWidth
     implicitHeight: glyph.implicitHeight
+    baselineOffset: glyph.baselineOffset
     onClicked: popover.opened ? popover.close() : popover.open()
 
     Symbol { id: glyph; name: "info.circle"; size: info.size }

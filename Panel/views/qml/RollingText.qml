@@ -18,11 +18,14 @@ Row {
     property string previousText
 
     spacing: 0
+    baselineOffset: metric.baselineOffset
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Component.onCompleted: { shownText = text; previousText = text }
     onTextChanged: { previousText = shownText; shownText = text }
 
+    // Measures the baseline of the figure's font (not laid out).
+    Label { id: metric; visible: false; text: "0"; size: rolling.size; font.weight: rolling.weight }
     Repeater {
         model: Rules.rollingCells(rolling.shownText, rolling.previousText)
         delegate: Item {

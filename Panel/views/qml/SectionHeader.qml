@@ -51,6 +51,7 @@ Item {
         anchors.baseline: title.baseline
         implicitWidth: linkText.implicitWidth
         implicitHeight: linkText.implicitHeight
+        baselineOffset: linkText.baselineOffset
         onClicked: header.linkActivated()
         CrossFade {
             id: linkText
