@@ -93,7 +93,7 @@ ListView {
                     width: parent ? parent.width : 0
                     screens: list.screens
                     r: modelData
-                    list: "groups"
+                    listName: "groups"
                     rowIndex: index
                     showsReset: modelData.changed
                     resetLabel: list.c.reset || ""
@@ -125,7 +125,7 @@ ListView {
                     width: parent ? parent.width : 0
                     screens: list.screens
                     r: modelData
-                    list: "changed"
+                    listName: "changed"
                     rowIndex: index
                     showsReset: true
                     resetLabel: list.c.reset || ""
@@ -171,7 +171,7 @@ ListView {
             width: parent.width - 2 * list.pad
             screens: list.screens
             r: slot.row
-            list: "apps"
+            listName: "apps"
             rowIndex: slot.index
             last: slot.index === list.count - 1
         }

@@ -8,12 +8,12 @@ Item {
     id: row
     required property Screens screens
     property var r: ({})          // categoryRowVariant / groupRowVariant
-    property string list: "apps"  // "changed", "apps" or "groups"
+    property string listName: "apps"  // "changed", "apps" or "groups"
     property int rowIndex: 0
     property bool showsReset: false
     property string resetLabel
     property bool last: false
-    readonly property bool group: list === "groups"
+    readonly property bool group: listName === "groups"
     readonly property real pad: group ? 6 : 8
     readonly property real iconSize: group ? 26 : 30
 
@@ -56,7 +56,7 @@ Item {
             m: row.r.menu || ({})
             anchors.verticalCenter: parent.verticalCenter
             onPicked: (value) => row.group ? row.screens.pickGroup(row.rowIndex, value)
-                                           : row.screens.pickCategory(row.list, row.rowIndex, value)
+                                           : row.screens.pickCategory(row.listName, row.rowIndex, value)
         }
         PlainButton {
             objectName: "rowReset"
@@ -65,7 +65,7 @@ Item {
             implicitWidth: resetLabel.implicitWidth
             implicitHeight: resetLabel.implicitHeight
             anchors.verticalCenter: parent.verticalCenter
-            onClicked: row.group ? row.screens.resetGroup(row.rowIndex) : row.screens.resetCategory(row.list, row.rowIndex)
+            onClicked: row.group ? row.screens.resetGroup(row.rowIndex) : row.screens.resetCategory(row.listName, row.rowIndex)
             PlainButtonLabel { id: resetLabel; text: row.resetLabel }
         }
     }
