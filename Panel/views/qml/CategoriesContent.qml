@@ -5,4 +5,7 @@ import Dwellbook.Panel
 CategoriesList {
     scrolls: false
     showsPanelHeader: false
+    // Laid out whole: as high as its content, every row created.
+    implicitHeight: contentHeight
+    height: contentHeight
 }

@@ -20,8 +20,6 @@ ListView {
 
     objectName: "categoriesList"
     interactive: scrolls
-    implicitHeight: contentHeight
-    height: scrolls ? undefined : contentHeight
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
     cacheBuffer: 0

@@ -7,7 +7,7 @@ import QtQuick.Controls.Basic as C
 import Dwellbook.Panel
 
 PlainButton {
-    id: menu
+    id: rowMenu
     property var m: ({})   // {label, color, bold, entries, values, colors}
     signal picked(string value)
 
@@ -21,10 +21,10 @@ PlainButton {
         spacing: 3
         Label {
             objectName: "menuLabel"
-            text: menu.m.label || ""
+            text: rowMenu.m.label || ""
             size: 14
-            font.weight: menu.m.bold ? Font.DemiBold : Font.Normal
-            color: Theme.hex(menu.m.color)
+            font.weight: rowMenu.m.bold ? Font.DemiBold : Font.Normal
+            color: Theme.hex(rowMenu.m.color)
         }
         Symbol { name: "chevron.up.chevron.down"; size: 10; color: Theme.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
     }
@@ -32,23 +32,23 @@ PlainButton {
     C.Menu {
         id: popup
         objectName: "rowMenuPopup"
-        y: menu.height
+        y: rowMenu.height
         Repeater {
-            model: menu.m.entries || []
+            model: rowMenu.m.entries || []
             delegate: C.MenuItem {
                 required property string modelData
                 required property int index
-                objectName: "menuEntry_" + menu.m.values[index]
+                objectName: "menuEntry_" + rowMenu.m.values[index]
                 text: modelData
                 icon.color: "transparent"
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 leftPadding: 26
-                onTriggered: menu.picked(menu.m.values[index])
+                onTriggered: rowMenu.picked(rowMenu.m.values[index])
                 Rectangle {
                     x: 9; y: (parent.height - 8) / 2
                     width: 8; height: 8; radius: 4
-                    color: Theme.hex(menu.m.colors[index])
+                    color: Theme.hex(rowMenu.m.colors[index])
                 }
             }
         }
