@@ -78,7 +78,10 @@ RowLayout {
                 active: picker.visible
                 sourceComponent: DayPicker {
                     screens: nav.screens
+                    // The popover closes before the event leaves; the day
+                    // already selected changes nothing and keeps it open.
                     onPicked: (y, m, d) => {
+                        if (!nav.screens.dayPickable(y, m, d)) return
                         picker.close()
                         nav.screens.pickDay(y, m, d)
                     }

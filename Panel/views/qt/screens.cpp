@@ -301,11 +301,16 @@ bool Screens::monthHasDays(int year, int month) const {
   return first <= range.last && first.addMonths(1) > range.first;
 }
 
-bool Screens::pickDay(int year, int month, int day) {
+bool Screens::dayPickable(int year, int month, int day) const {
   if (!model_) return false;
   const QDate date(year, month + 1, day);  // months from 0, as QML's dates count them
   const auto range = views::dayRange(model_->anchor, model_->firstDay, model_->today, today_());
-  if (!date.isValid() || !range.contains(date) || date == range.selected) return false;
+  return date.isValid() && range.contains(date) && date != range.selected;
+}
+
+bool Screens::pickDay(int year, int month, int day) {
+  if (!dayPickable(year, month, day)) return false;
+  const QDate date(year, month + 1, day);
   send(namedEvent(QStringLiteral("SetAnchor"), formatDay(date)));
   return true;
 }

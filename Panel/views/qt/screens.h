@@ -107,6 +107,8 @@ class Screens : public QObject {
   // Whether a month (from 0; may run over into the next or previous year)
   // holds a selectable day: the calendar's month steps stop at the range.
   Q_INVOKABLE bool monthHasDays(int year, int month) const;
+  // Selectable and not the day already selected: a pick sends SetAnchor.
+  Q_INVOKABLE bool dayPickable(int year, int month, int day) const;
   Q_INVOKABLE bool pickDay(int year, int month, int day);
   Q_INVOKABLE void toggleTable();
   Q_INVOKABLE void switchList();
