@@ -15,10 +15,11 @@ class ManualClock : public Clock {
  public:
   double nowMs() const override { return nowMs_; }
   std::chrono::nanoseconds sinceBoot() const override { return sinceBoot_; }
-  QString timeZoneId() const override { return "Europe/Berlin"; }
+  QString timeZoneId() const override { return zone_; }
   void after(std::chrono::nanoseconds delay, QObject* context, std::function<void()> fn) override;
 
   void setNowMs(double ms) { nowMs_ = ms; }
+  void setTimeZoneId(QString zone) { zone_ = std::move(zone); }
   // Moves both clocks forward by `step`, running each delayed call whose time
   // has come, earliest first (calls it queues that fall due within the step
   // run too).
@@ -35,6 +36,7 @@ class ManualClock : public Clock {
   };
   double nowMs_ = 1'736'938'800'000.0;  // 2025-01-15 11:00 UTC
   std::chrono::nanoseconds sinceBoot_{std::chrono::hours(1)};
+  QString zone_ = "Europe/Berlin";
   std::uint64_t order_ = 0;
   std::vector<Call> calls_;
 };
