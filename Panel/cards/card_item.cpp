@@ -1,11 +1,12 @@
 #include "Panel/cards/card_item.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
 
 namespace panel::cards {
 
 QFont cardFont(double pixelSize, QFont::Weight weight) {
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font(QGuiApplication::font().family());
   font.setPixelSize(std::max(1, qRound(pixelSize)));
   font.setWeight(weight);
   return font;

@@ -18,8 +18,9 @@
 
 namespace panel::cards {
 
-// The system face of the panel at a size in points; pinned so figures and
-// pictures are the same on every machine.
+// The panel's text face at a size in points: the application's font family,
+// which the screens pin when they prepare their engine, so painted texts and
+// QML texts match and pictures are the same on every machine.
 QFont cardFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 // A progress from 0 to 1: eased out over a duration, or at once for a

@@ -58,6 +58,11 @@ TEST(Legend, ValuesAndArrangements) {
   EXPECT_EQ(legendArrangement({100, 100, 10, 10}, 130), 3);  // [0,2][1,3] is 126 wide
   EXPECT_EQ(legendArrangement(widths, 100), 5);
   EXPECT_EQ(legendArrangement({}, 0), 1);  // an empty legend fits as one empty row
+  // Shrinking lines: the first entry keeps its width, the second yields.
+  EXPECT_EQ(shrunkWidths({100, 100}, 150), (QList<double>{100, 34}));
+  EXPECT_EQ(shrunkWidths({100, 100}, 80), (QList<double>{64, 0}));
+  EXPECT_EQ(shrunkWidths({40, 50}, 300), (QList<double>{40, 50}));
+  EXPECT_EQ(shrunkWidths({100}, 60), (QList<double>{60}));
 }
 
 TEST(List, HeaderBarsSpacesAndDividers) {
@@ -135,6 +140,9 @@ TEST(Table, SpacingSpreadsOrScrolls) {
   };
   for (const auto& c : cases) EXPECT_EQ(tableSpacing(c.natural, c.available, c.columns), c.spacing) << c.natural;
   EXPECT_DOUBLE_EQ(tableLook(Platform::Mac).cellPadding, 2.5);
+  EXPECT_EQ(tableCellColor(true, 0), palette::tertiaryText);
+  EXPECT_EQ(tableCellColor(false, 0), palette::secondaryText);
+  EXPECT_EQ(tableCellColor(false, 3), palette::primaryText);
   EXPECT_DOUBLE_EQ(tableLook(Platform::Iphone).fontSize, 14);
 }
 

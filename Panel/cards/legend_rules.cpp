@@ -49,4 +49,15 @@ int legendArrangement(const QList<double>& entryWidths, double offered) {
   return kLegendArrangements;
 }
 
+QList<double> shrunkWidths(const QList<double>& idealWidths, double offered) {
+  QList<double> out;
+  double room = offered - kLegendRowSpacing * std::max<qsizetype>(0, idealWidths.size() - 1);
+  for (double ideal : idealWidths) {
+    const double width = std::clamp(ideal, 0.0, std::max(0.0, room));
+    out.push_back(width);
+    room -= width;
+  }
+  return out;
+}
+
 }  // namespace panel::cards

@@ -36,4 +36,9 @@ double legendIdealWidth(int number, const QList<double>& entryWidths);
 // The first arrangement whose ideal width is at most `offered`, else 5.
 int legendArrangement(const QList<double>& entryWidths, double offered);
 
+// The widths of a line of arrangement 5, whose entries may shrink: the first
+// entry has the higher priority and keeps its ideal width while the room
+// lasts; the others take what is left, in order.
+QList<double> shrunkWidths(const QList<double>& idealWidths, double offered);
+
 }  // namespace panel::cards

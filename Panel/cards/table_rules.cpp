@@ -11,6 +11,11 @@ TableSpacing tableSpacing(double natural, double available, int columns) {
   return {false, kTableSpacing};
 }
 
+DynamicColor tableCellColor(bool header, int column) {
+  if (header) return palette::tertiaryText;
+  return column == 0 ? palette::secondaryText : palette::primaryText;
+}
+
 TableLook tableLook(Platform platform) {
   if (platform == Platform::Iphone) return {14, 7};
   return {12, 2.5};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Panel/theme/environment.h"
+#include "Panel/theme/palette.h"
 
 namespace panel::cards {
 
@@ -18,6 +19,10 @@ struct TableSpacing {
 // gets 16 + (available − natural) ÷ d between columns, d being 1 for fewer
 // than 3 columns and columns − 1 otherwise.
 TableSpacing tableSpacing(double natural, double available, int columns);
+
+// A cell's colour: the header's in the tertiary colour; in the body the
+// first column (the labels) secondary, the figures primary.
+DynamicColor tableCellColor(bool header, int column);
 
 // The grid's sizes in one look.
 struct TableLook {
