@@ -14,7 +14,7 @@ Item {
     property var environment: null
     property int rollMs: 0
     readonly property var look: CardRules.firstRowLook(iphone)
-    signal toggled(string id)
+    signal toggled(string appKey)
 
     objectName: "firstRow"
     implicitHeight: content.implicitHeight + 2 * look.verticalPadding

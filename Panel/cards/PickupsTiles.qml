@@ -114,7 +114,7 @@ Card {
                             iphone: card.iphone
                             environment: card.screens.dashEnv
                             rollMs: Rules.motionMs("body", card.still)
-                            onToggled: (id) => card.screens.send({ "TogglePickupApp": id })
+                            onToggled: (appKey) => card.screens.send({ "TogglePickupApp": appKey })
                         }
                     }
                 }

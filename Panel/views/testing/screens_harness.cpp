@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QQmlEngine>
 #include <QTest>
+#include <algorithm>
 
 #include "Panel/testing/qt_support.h"
 #include "Panel/views/qt/engine.h"
