@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "Panel/cards/card_item.h"
+#include "Panel/cards/cell_sprites.h"
 #include "Panel/cards/heat_geometry.h"
 #include "Panel/cards/heat_hover.h"
 #include "Panel/cards/heat_shading.h"
+#include "Panel/cards/heat_texts.h"
 #include "Panel/cards/tip_box.h"
 #include "Panel/model/dist_types.h"
 #include "Panel/theme/app_icon.h"
@@ -65,8 +67,6 @@ class HeatMapItem : public CardItem {
   void syncIcons();
   double headerHeight() const;
   ShadeVector shownShades(int row) const;
-  void paintLabel(QPainter& painter, int row, const model::DistRow& r, const HeatRowBox& box, const HeatLook& look);
-  void paintRight(QPainter& painter, const model::DistRow& r, const HeatRowBox& box, bool total);
 
   model::Dist dist_;
   QVariant distValue_;
@@ -76,6 +76,8 @@ class HeatMapItem : public CardItem {
   int hoverMs_ = 0;
   bool appeared_ = false;
   Progress change_;
+  StripImages strips_;
+  std::optional<HeatTexts> texts_;  // of the current layout; none: to be laid out
   HeatHover hover_;
   TipBoxItem tip_;
 };
