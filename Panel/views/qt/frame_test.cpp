@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickWindow>
+#include <QTest>
 
 #include "Panel/testing/qt_support.h"
 #include "Panel/testing/view_fixture.h"
@@ -45,6 +46,27 @@ TEST(PanelView, ChoosesTheScreenFromTheViewModel) {
   h.settle();
   EXPECT_TRUE(h.find("spinner")->isVisible());
   EXPECT_TRUE(h.findAll("dashboardView").isEmpty());
+}
+
+TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
+  ScreensHarness h;
+  auto doc = fullView();
+  set(doc, {}, "setup", nullptr);
+  set(doc, {}, "categories", nullptr);
+  h.show(doc);
+  h.load("PanelView");
+  auto* sheet = h.findAll("preparingLoader").first();
+  EXPECT_EQ(sheet->opacity(), 1);
+  EXPECT_FALSE(h.findAll("dashboardView").isEmpty());  // under the sheet
+
+  set(doc, {}, "preparing", nullptr);
+  h.show(doc);
+  QTest::qWait(120);
+  EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
+  EXPECT_LT(sheet->opacity(), 1);
+  QTest::qWait(400);
+  EXPECT_EQ(sheet->opacity(), 0);
+  EXPECT_TRUE(h.findAll("preparingView").isEmpty());
 }
 
 TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
