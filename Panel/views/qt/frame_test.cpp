@@ -50,9 +50,7 @@ TEST(PanelView, ChoosesTheScreenFromTheViewModel) {
 
 TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
   ScreensHarness h;
-  auto doc = fullView();
-  set(doc, {}, "setup", nullptr);
-  set(doc, {}, "categories", nullptr);
+  auto doc = testing::preparingOverDashboard();
   h.show(doc);
   h.load("PanelView");
   auto* sheet = h.findAll("preparingLoader").first();
@@ -76,9 +74,7 @@ TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
   set(doc, {}, "mode", "month");
   set(doc, {}, "nextDisabled", false);
   set(doc, {}, "prevDisabled", nullptr);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
 
   h.click(h.find("prevButton"));
   EXPECT_EQ(h.screens->direction(), -1);
@@ -96,9 +92,7 @@ TEST(DashboardFrame, RefusedStepsSendNothingFromButtonsOrKeys) {
   auto doc = dashboardView();
   set(doc, {}, "nextDisabled", true);
   set(doc, {}, "prevDisabled", true);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   h.click(h.find("nextButton"));
   h.click(h.find("prevButton"));
   h.key(Qt::Key_Right);
@@ -125,9 +119,7 @@ TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
                                    {"action", util::json::Value(action)},
                                    {"primary", util::json::Value(true)}};
   set(doc, {}, "bannerAction", util::json::Value(button));
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   EXPECT_TRUE(h.find("bannerText")->isVisible());
   h.click(h.find("bannerButton"));
   EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":{"open":"screenTime"}})"}));
