@@ -1,12 +1,12 @@
 #include "dwbkit/kit_state.h"
 
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
 
+#include "dwbkit/data_dir.h"
 #include "resolver/resolver.h"
 #include "util/thread_pool.h"
 
@@ -68,9 +68,8 @@ std::optional<StoreLock> KitState::try_store() {
 }
 
 void init(const fs::path& data_folder, const std::string& country) {
-  // 0777 before the process's file-mode mask, as mkdir gives by default.
-  std::error_code ec;
-  fs::create_directories(data_folder, ec);
+  // A folder that cannot be made shows later, as a store that cannot open.
+  (void)create_data_dir(data_folder);
   std::call_once(g_built, [&] { g_state.store(new KitState(data_folder, country), std::memory_order_release); });
 }
 
