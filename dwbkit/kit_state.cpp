@@ -56,15 +56,35 @@ StoreLock KitState::store() {
   std::unique_lock lock(store_mutex_);
   if (!store_) {
     // A failure leaves the field empty; the next caller tries again.
-    if (auto opened = collector::store::Store::open(data_folder_ / "history.sqlite")) store_.emplace(std::move(*opened));
+    const fs::path path = database_path(data_folder_);
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    const bool file_there = fs::exists(status) && !fs::is_directory(status);
+    auto opened = collector::store::Store::open(path);
+    if (opened) {
+      store_.emplace(std::move(*opened));
+      open_failure_.reset();
+    } else if (file_there) {
+      open_failure_ = std::move(opened.error());
+    } else {
+      open_failure_.reset();
+    }
   }
-  return StoreLock(std::move(lock), &store_);
+  return StoreLock(std::move(lock), &store_, &open_failure_);
 }
 
 std::optional<StoreLock> KitState::try_store() {
   std::unique_lock lock(store_mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
-  return StoreLock(std::move(lock), &store_);
+  return StoreLock(std::move(lock), &store_, &open_failure_);
+}
+
+fs::path database_path(const fs::path& data_folder) {
+  fs::path path = data_folder / "history.sqlite";
+  // SQLite reads a name that begins with "file:" as a URI: a relative data
+  // folder named so must still be opened as the file it names.
+  if (path.is_relative()) path = fs::path(".") / path;
+  return path;
 }
 
 void init(const fs::path& data_folder, const std::string& country) {
