@@ -18,4 +18,10 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 // Reads a whole file. The error names the path and the system's reason.
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 
+// Reads a whole regular file. The file is opened without waiting, and
+// anything else in its place (a FIFO, a device, a folder) is refused at once:
+// opening a FIFO to read would otherwise wait for a writer for good. The error
+// names the path and the reason.
+std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path);
+
 }  // namespace util
