@@ -181,8 +181,19 @@ struct Store::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // A failed call inside a batch that made SQLite undo the whole batch (a
+  // full disk, an I/O error) is kept, so that end_batch reports it instead of
+  // the bare fact of the rollback.
+  template <class T>
+  Result<T> noted(Result<T> result) {
+    if (!result && batch_open && !batch_failure && sqlite3_get_autocommit(db) != 0) batch_failure = result.error();
+    return result;
+  }
+
   sqlite3* db;
   sql::StatementCache cache;
+  bool batch_open = false;
+  std::optional<StoreError> batch_failure;
 };
 
 }  // namespace collector::store
