@@ -158,6 +158,7 @@ class Rebuild {
 };
 
 Result<void> rebuild_from(Store::Impl& impl, std::string_view device, double since) {
+  impl.intervals_changed();
   const std::int64_t since_us = focus::cf_to_unix_us(since);
   STORE_ASSIGN(auto tx, sql::Transaction::begin(impl.db));
   Rebuild rebuild(impl, device);
@@ -186,6 +187,7 @@ Result<void> Store::restitch(std::string_view device, double since) {
 }
 
 Result<void> Store::restitch_all() {
+  impl_->intervals_changed();
   STORE_TRY(sql::exec(impl_->db, kClearStitched));
   std::vector<std::string> ids;
   {
