@@ -1,5 +1,8 @@
 #include "dwbkit/kit_state.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kRuntimeWorkers = 2;
+
+// A history made here is the user's alone: the empty file is made 0600 before
+// SQLite opens it (SQLite would make it 0644), and SQLite gives its -wal and
+// -shm files the database's bits. A failure shows as the open's own.
+void create_private_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
 
 // The one-time cell: null until the first init has built the state, which
 // then lives as long as the process.
@@ -60,6 +71,7 @@ StoreLock KitState::store() {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     const bool file_there = fs::exists(status) && !fs::is_directory(status);
+    if (!fs::exists(status)) create_private_file(path);
     auto opened = collector::store::Store::open(path);
     if (opened) {
       store_.emplace(std::move(*opened));

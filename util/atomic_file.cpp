@@ -50,9 +50,13 @@ std::expected<std::string, std::string> read_and_close(int fd, const std::filesy
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return std::unexpected(describe(tmp, errno));
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  // A ".tmp" left by an earlier failure keeps its bits through O_TRUNC.
+  const mode_t bits = replacing ? (old.st_mode & 07777) : 0600;
+  if (::fchmod(fd, bits) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());

@@ -10,9 +10,11 @@
 
 namespace util {
 
-// Writes `bytes` to `path` + ".tmp" and renames it over `path`. On failure the
-// old file is untouched, the .tmp sibling removed, and the error names the
-// path and the system's reason.
+// Writes `bytes` to `path` + ".tmp" and renames it over `path`. A new file is
+// readable and writable by its owner alone (0600: what lands in the data
+// folder is a person's own); a file replaced keeps the permission bits it had.
+// On failure the old file is untouched, the .tmp sibling removed, and the
+// error names the path and the system's reason.
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Reads a whole file. The error names the path and the system's reason.
