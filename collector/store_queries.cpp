@@ -23,23 +23,91 @@ constexpr const char* kDayIntervals =
     "start_us";
 constexpr const char* kHasDay =
     "SELECT EXISTS (SELECT 1 FROM interval WHERE device = ?1 AND start_us >= ?2 AND start_us < ?3)";
-constexpr const char* kIntervals =
-    "SELECT i.device, d.kind, i.start_us, i.end_us, i.app FROM interval i JOIN device d ON d.id = i.device\n"
-    "         WHERE i.end_us > ?1 AND i.start_us < ?2 ORDER BY i.device, i.start_us";
+// A window is read device by device, each device's rows by start (then app,
+// the key's order), in one read transaction. Which rows it reads depends on
+// the window:
+// - from the device's first interval up to the window's end ("whole"): a
+//   window reaching back to the beginning, the export's above all;
+// - else only the intervals that start less than kLongIntervalUs before the
+//   window ("short"), plus the few longer ones through their own index
+//   ("long"): a day or a week anywhere in years of history.
+// Devices with at least one interval (which also makes a missing interval
+// table an error, devices or not).
+constexpr const char* kDevicesById =
+    "SELECT id, kind FROM device d WHERE EXISTS (SELECT 1 FROM interval i WHERE i.device = d.id) ORDER BY id";
+constexpr const char* kFirstStart = "SELECT MIN(start_us) FROM interval WHERE device = ?1";
+constexpr const char* kWindowWhole =
+    "SELECT start_us, end_us, app FROM interval NOT INDEXED WHERE device = ?1 AND start_us < ?2 AND end_us > ?3 "
+    "ORDER BY start_us, app";
+constexpr const char* kWindowShort =
+    "SELECT start_us, end_us, app FROM interval NOT INDEXED WHERE device = ?1 AND start_us > ?4 AND start_us < ?2 AND "
+    "end_us > ?3 AND NOT (" DWB_LONG_INTERVAL ") ORDER BY start_us, app";
+constexpr const char* kWindowLong =
+    "SELECT start_us, end_us, app FROM interval INDEXED BY interval_long WHERE device = ?1 AND start_us < ?2 AND "
+    "end_us > ?3 AND " DWB_LONG_INTERVAL " ORDER BY start_us, app";
 
 // One aggregate of the intervals of one kind; NULL (no interval) is nothing.
 Result<std::optional<std::int64_t>> kind_aggregate(sqlite3* db, const char* text, Kind kind) {
   STORE_ASSIGN(auto stmt, sql::Statement::prepare(db, text));
   STORE_TRY(stmt.bind(1, kind_text(kind)));
-  STORE_ASSIGN(bool row, stmt.step());
-  if (!row) return std::optional<std::int64_t>{};
-  return stmt.optional_integer(0);
+  return sql::single_optional_integer(stmt);
 }
 
 // [day's first microsecond, next day's first microsecond)
 std::pair<std::int64_t, std::int64_t> day_bounds(std::int64_t day) {
   const std::int64_t start = sql::wrap_mul(day, sql::kDayUs);
   return {start, sql::wrap_add(start, sql::kDayUs)};
+}
+
+// A device as a window reads it: its kind is needed only when it has rows.
+struct WindowDevice {
+  std::string id;
+  Result<std::string> kind;
+  bool is_mac() const { return kind && *kind == "mac"; }
+};
+
+Result<void> read_devices(sqlite3* db, std::vector<WindowDevice>& out) {
+  STORE_ASSIGN(auto stmt, sql::Statement::prepare(db, kDevicesById));
+  for (;;) {
+    STORE_ASSIGN(bool row, stmt.step());
+    if (!row) return {};
+    auto id = stmt.text(0);
+    if (!id) continue;  // a NULL id matches no interval
+    out.push_back(WindowDevice{std::move(*id), stmt.text(1)});
+  }
+}
+
+Result<std::optional<std::int64_t>> first_start(sql::StatementCache& cache, std::string_view device) {
+  STORE_ASSIGN(auto stmt, cache.get(kFirstStart));
+  STORE_TRY(stmt->bind(1, device));
+  return sql::single_optional_integer(*stmt);
+}
+
+Result<void> bind_window(sql::Statement& stmt, std::string_view device, std::int64_t from_us, std::int64_t to_us) {
+  STORE_TRY(stmt.bind(1, device));
+  STORE_TRY(stmt.bind(2, to_us));
+  return stmt.bind(3, from_us);
+}
+
+Result<void> append_rows(sql::Statement& stmt, const WindowDevice& device, std::vector<StoredInterval>& out) {
+  for (;;) {
+    STORE_ASSIGN(bool row, stmt.step());
+    if (!row) return {};
+    STORE_ASSIGN(std::int64_t start, stmt.integer(0));
+    STORE_ASSIGN(std::int64_t end, stmt.integer(1));
+    STORE_ASSIGN(std::string_view app, stmt.text_view(2));
+    out.push_back(StoredInterval{device.id, std::string(app), start, sql::wrap_sub(end, start), device.is_mac()});
+  }
+}
+
+// Merges `extra` (by start, then app) into out[begin..] (the same order).
+void merge_by_start(std::vector<StoredInterval>& out, std::size_t begin, std::vector<StoredInterval>& extra) {
+  const std::size_t middle = out.size();
+  out.insert(out.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
+  std::inplace_merge(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(middle),
+                     out.end(), [](const StoredInterval& a, const StoredInterval& b) {
+                       return a.start_us != b.start_us ? a.start_us < b.start_us : a.app < b.app;
+                     });
 }
 
 }  // namespace
@@ -101,22 +169,41 @@ Result<std::vector<StoredInterval>> Store::intervals(std::span<const Kind> wante
                                                      std::int64_t to_us) {
   const bool want_mac = std::ranges::find(wanted, Kind::Mac) != wanted.end();
   const bool want_iphone = std::ranges::find(wanted, Kind::Iphone) != wanted.end();
-  STORE_ASSIGN(auto stmt, impl_->cache.get(kIntervals));
-  STORE_TRY(stmt->bind(1, from_us));
-  STORE_TRY(stmt->bind(2, to_us));
+  // One snapshot for every device: a tick committed meanwhile by another
+  // process is seen whole or not at all.
+  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl_->db));
+  std::vector<WindowDevice> devices;
+  STORE_TRY(read_devices(impl_->db, devices));
   std::vector<StoredInterval> out;
-  for (;;) {
-    STORE_ASSIGN(bool row, stmt->step());
-    if (!row) return out;
-    STORE_ASSIGN(std::string_view device, stmt->text_view(0));
-    STORE_ASSIGN(std::string_view kind, stmt->text_view(1));
-    STORE_ASSIGN(std::int64_t start, stmt->integer(2));
-    STORE_ASSIGN(std::int64_t end, stmt->integer(3));
-    STORE_ASSIGN(std::string_view app, stmt->text_view(4));
-    const bool is_mac = kind == "mac";
-    if (is_mac ? !want_mac : !want_iphone) continue;
-    out.push_back(StoredInterval{std::string(device), std::string(app), start, sql::wrap_sub(end, start), is_mac});
+  std::vector<StoredInterval> long_rows;
+  for (auto& device : devices) {
+    if (device.is_mac() ? !want_mac : !want_iphone) continue;
+    STORE_ASSIGN(std::optional<std::int64_t> first, first_start(impl_->cache, device.id));
+    if (!first) continue;  // no interval at all
+    std::int64_t bound = 0;
+    const bool bounded = !__builtin_sub_overflow(from_us, sql::kLongIntervalUs, &bound) && bound > *first;
+    const std::size_t device_begin = out.size();
+    if (!bounded) {
+      STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowWhole));
+      STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
+      STORE_TRY(append_rows(*stmt, device, out));
+    } else {
+      {
+        STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowShort));
+        STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
+        STORE_TRY(stmt->bind(4, bound));
+        STORE_TRY(append_rows(*stmt, device, out));
+      }
+      long_rows.clear();
+      STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowLong));
+      STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
+      STORE_TRY(append_rows(*stmt, device, long_rows));
+      if (!long_rows.empty()) merge_by_start(out, device_begin, long_rows);
+    }
+    if (out.size() > device_begin && !device.kind) return std::unexpected(device.kind.error());
   }
+  STORE_TRY(tx.commit());
+  return out;
 }
 
 }  // namespace collector::store
