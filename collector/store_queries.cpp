@@ -2,6 +2,7 @@
 // windows.
 
 #include <algorithm>
+#include <limits>
 
 #include "collector/store.h"
 #include "collector/store_sqlite.h"
@@ -89,25 +90,22 @@ Result<void> bind_window(sql::Statement& stmt, std::string_view device, std::int
   return stmt.bind(3, from_us);
 }
 
-Result<void> append_rows(sql::Statement& stmt, const WindowDevice& device, std::vector<StoredInterval>& out) {
+// An interval of the "long" query, kept until its place among the others.
+struct LongRow {
+  std::int64_t start_us;
+  std::int64_t end_us;
+  std::string app;
+};
+
+Result<void> read_long_rows(sql::Statement& stmt, std::vector<LongRow>& out) {
   for (;;) {
     STORE_ASSIGN(bool row, stmt.step());
     if (!row) return {};
     STORE_ASSIGN(std::int64_t start, stmt.integer(0));
     STORE_ASSIGN(std::int64_t end, stmt.integer(1));
     STORE_ASSIGN(std::string_view app, stmt.text_view(2));
-    out.push_back(StoredInterval{device.id, std::string(app), start, sql::wrap_sub(end, start), device.is_mac()});
+    out.push_back(LongRow{start, end, std::string(app)});
   }
-}
-
-// Merges `extra` (by start, then app) into out[begin..] (the same order).
-void merge_by_start(std::vector<StoredInterval>& out, std::size_t begin, std::vector<StoredInterval>& extra) {
-  const std::size_t middle = out.size();
-  out.insert(out.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
-  std::inplace_merge(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(middle),
-                     out.end(), [](const StoredInterval& a, const StoredInterval& b) {
-                       return a.start_us != b.start_us ? a.start_us < b.start_us : a.app < b.app;
-                     });
 }
 
 }  // namespace
@@ -165,8 +163,8 @@ Result<bool> Store::has_day(std::string_view device, std::int64_t day) {
   return exists != 0;
 }
 
-Result<std::vector<StoredInterval>> Store::intervals(std::span<const Kind> wanted, std::int64_t from_us,
-                                                     std::int64_t to_us) {
+Result<void> Store::each_interval(std::span<const Kind> wanted, std::int64_t from_us, std::int64_t to_us,
+                                  const std::function<void(const IntervalView&)>& visit) {
   const bool want_mac = std::ranges::find(wanted, Kind::Mac) != wanted.end();
   const bool want_iphone = std::ranges::find(wanted, Kind::Iphone) != wanted.end();
   // One snapshot for every device: a tick committed meanwhile by another
@@ -174,35 +172,63 @@ Result<std::vector<StoredInterval>> Store::intervals(std::span<const Kind> wante
   STORE_ASSIGN(auto tx, sql::Transaction::begin(impl_->db));
   std::vector<WindowDevice> devices;
   STORE_TRY(read_devices(impl_->db, devices));
-  std::vector<StoredInterval> out;
-  std::vector<StoredInterval> long_rows;
-  for (auto& device : devices) {
+  std::vector<LongRow> long_rows;
+  for (const auto& device : devices) {
     if (device.is_mac() ? !want_mac : !want_iphone) continue;
     STORE_ASSIGN(std::optional<std::int64_t> first, first_start(impl_->cache, device.id));
     if (!first) continue;  // no interval at all
     std::int64_t bound = 0;
     const bool bounded = !__builtin_sub_overflow(from_us, sql::kLongIntervalUs, &bound) && bound > *first;
-    const std::size_t device_begin = out.size();
-    if (!bounded) {
-      STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowWhole));
-      STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
-      STORE_TRY(append_rows(*stmt, device, out));
-    } else {
-      {
-        STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowShort));
-        STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
-        STORE_TRY(stmt->bind(4, bound));
-        STORE_TRY(append_rows(*stmt, device, out));
-      }
-      long_rows.clear();
+    long_rows.clear();
+    if (bounded) {
       STORE_ASSIGN(auto stmt, impl_->cache.get(kWindowLong));
       STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
-      STORE_TRY(append_rows(*stmt, device, long_rows));
-      if (!long_rows.empty()) merge_by_start(out, device_begin, long_rows);
+      STORE_TRY(read_long_rows(*stmt, long_rows));
     }
-    if (out.size() > device_begin && !device.kind) return std::unexpected(device.kind.error());
+    STORE_ASSIGN(auto stmt, impl_->cache.get(bounded ? kWindowShort : kWindowWhole));
+    STORE_TRY(bind_window(*stmt, device.id, from_us, to_us));
+    if (bounded) STORE_TRY(stmt->bind(4, bound));
+    // Rows in (start, app) order, the long ones merged in where they belong.
+    // A device's kind must be text, as soon as it has a row to show.
+    IntervalView view{device.id, {}, 0, 0, device.is_mac()};
+    auto emit = [&](std::int64_t start, std::int64_t end, std::string_view app) -> Result<void> {
+      if (!device.kind) return std::unexpected(device.kind.error());
+      view.app = app;
+      view.start_us = start;
+      view.end_us = end;
+      visit(view);
+      return {};
+    };
+    std::size_t next_long = 0;
+    auto emit_long_rows = [&](const std::int64_t* start, std::string_view app) -> Result<void> {
+      for (; next_long < long_rows.size(); ++next_long) {
+        const LongRow& row = long_rows[next_long];
+        if (start && (row.start_us > *start || (row.start_us == *start && row.app >= app))) break;
+        STORE_TRY(emit(row.start_us, row.end_us, row.app));
+      }
+      return {};
+    };
+    for (;;) {
+      STORE_ASSIGN(bool row, stmt->step());
+      if (!row) break;
+      STORE_ASSIGN(std::int64_t start, stmt->integer(0));
+      STORE_ASSIGN(std::int64_t end, stmt->integer(1));
+      STORE_ASSIGN(std::string_view app, stmt->text_view(2));
+      STORE_TRY(emit_long_rows(&start, app));
+      STORE_TRY(emit(start, end, app));
+    }
+    STORE_TRY(emit_long_rows(nullptr, {}));
   }
-  STORE_TRY(tx.commit());
+  return tx.commit();
+}
+
+Result<std::vector<StoredInterval>> Store::intervals(std::span<const Kind> wanted, std::int64_t from_us,
+                                                     std::int64_t to_us) {
+  std::vector<StoredInterval> out;
+  STORE_TRY(each_interval(wanted, from_us, to_us, [&](const IntervalView& v) {
+    out.push_back(StoredInterval{std::string(v.device), std::string(v.app), v.start_us,
+                                 sql::wrap_sub(v.end_us, v.start_us), v.is_mac});
+  }));
   return out;
 }
 
