@@ -1,0 +1,27 @@
+// How the reports read the view model: leniently, so that a report always
+// comes out. A text member that is missing, null or not a string reads as the
+// empty text, a list that is missing or not an array as no entries, and a
+// missing object as one without members.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "util/json.h"
+
+namespace dwbkit::mcp::view_read {
+
+// Member `key` of `object`; a null value when it is missing (or `object` is
+// not an object), so lookups can be chained.
+const util::json::Value& member(const util::json::Value& object, std::string_view key);
+
+// The text of member `key`, or the empty text.
+const std::string& text(const util::json::Value& object, std::string_view key);
+
+// The entries of list member `key`, or none.
+const util::json::Array& list(const util::json::Value& object, std::string_view key);
+
+// Member `key` written as JSON ("3" for a count, "null" when missing).
+std::string json_text(const util::json::Value& object, std::string_view key);
+
+}  // namespace dwbkit::mcp::view_read
