@@ -11,13 +11,19 @@ namespace {
 using util::json::Array;
 using util::json::Object;
 using util::json::Value;
+using util::json::Writer;
 
-Value error_result(std::string message) { return Object{{"kind", "error"}, {"message", std::move(message)}}; }
+// Keys below are written in ascending byte order, as everywhere else.
+
+void write_error(Writer& w, std::string_view message) {
+  w.begin_object().key("kind").value("error").key("message").value(message).end_object();
+}
 
 // Member `name` of `reply`, null when the reply lacks it (or is no object).
-Value member_or_null(const Value& reply, std::string_view name) {
+const Value& member_or_null(const Value& reply, std::string_view name) {
+  static const Value kNull;
   const Value* v = reply.find(name);
-  return v ? *v : Value();
+  return v ? *v : kNull;
 }
 
 // The "ids" member's texts joined with line breaks, then encoded as one value.
@@ -35,25 +41,61 @@ std::string meta_ids(const Value& data) {
   return percent_encode(joined);
 }
 
-// Runs `request` and files the reply under `key` of a `kind` result.
-Value kit_result(std::string_view kind, std::string_view key, const std::string& request, const CoreAccess& core) {
-  auto reply = get(request, core);
-  if (!reply) return error_result(std::move(reply.error()));
-  return Object{{"kind", std::string(kind)}, {std::string(key), std::move(*reply)}};
+// The kit's reply to `request` under `key` of a `kind` result ("kind" sorts
+// after "events" and before "meta" and "totals").
+void write_kit_result(Writer& w, std::string_view kind, std::string_view key, const std::string& request,
+                      ToolCall& call) {
+  const auto& reply = call.reply(request);
+  if (!reply) return write_error(w, reply.error());
+  w.begin_object();
+  if (key < "kind") w.key(key).value(*reply).key("kind").value(kind);
+  else w.key("kind").value(kind).key(key).value(*reply);
+  w.end_object();
+}
+
+void write_result(Writer& w, const Value& data, ToolCall& call) {
+  const Value& kind_value = member_or_null(data, "kind");
+  const std::string_view kind = kind_value.is_string() ? std::string_view(kind_value.as_string()) : "";
+  if (kind == "meta") return write_kit_result(w, "meta", "meta", "/api/meta?ids=" + meta_ids(data), call);
+  if (kind == "events") {
+    return write_kit_result(w, "events", "events",
+                            "/api/events?device=" + form_value(data, "device") +
+                                "&start=" + form_value(data, "start") + "&end=" + form_value(data, "end"),
+                            call);
+  }
+  if (kind == "hourTotals") {
+    return write_kit_result(
+        w, "hourTotals", "totals",
+        "/api/hour-totals?device=" + form_value(data, "device") + "&tz=" + form_value(data, "tz"), call);
+  }
+  if (kind == "status") {
+    const auto& reply = call.reply("/api/status");
+    if (!reply) return write_error(w, reply.error());
+    w.begin_object().key("kind").value("status");
+    w.key("latest_ios").value(member_or_null(*reply, "latest_ios"));
+    w.key("latest_mac").value(member_or_null(*reply, "latest_mac"));
+    w.end_object();
+    return;
+  }
+  if (kind == "overrides" || kind == "saveOverrides") {
+    // Only read: an assistant's question never changes the user's categories.
+    const auto& reply = call.reply("/api/overrides");
+    w.begin_object().key("editable").value(false);
+    if (reply) w.key("groups").value(member_or_null(*reply, "groups"));
+    w.key("kind").value("overrides").key("overrides");
+    if (reply) w.value(member_or_null(*reply, "overrides"));
+    else w.begin_object().end_object();
+    w.end_object();
+    return;
+  }
+  if (kind == "setup") {
+    w.begin_object().key("facts").value(ready_setup_facts(call.now_ms())).key("kind").value("setup").end_object();
+    return;
+  }
+  write_error(w, "unknown request");
 }
 
 }  // namespace
-
-std::expected<Value, std::string> get(std::string_view request, const CoreAccess& core) {
-  const Reply reply = core.request(request);
-  auto parsed = util::json::parse(reply.body, {.duplicate_keys = util::json::DuplicateKeys::kLastWins});
-  Value body = parsed ? std::move(*parsed) : Value();
-  if (reply.status == 200) return body;
-  if (const Value* error = body.find("error"); error && error->is_string()) {
-    return std::unexpected(error->as_string());
-  }
-  return std::unexpected("no data");
-}
 
 std::string form_value(const Value& data, std::string_view name) {
   const Value* v = data.find(name);
@@ -70,44 +112,15 @@ Value ready_setup_facts(double now_ms) {
                 {"sync", nullptr}};
 }
 
-Value data_result(const Value& data, double now_ms, const CoreAccess& core) {
-  const Value* kind_value = data.find("kind");
-  const std::string kind = kind_value && kind_value->is_string() ? kind_value->as_string() : std::string();
-  if (kind == "meta") return kit_result("meta", "meta", "/api/meta?ids=" + meta_ids(data), core);
-  if (kind == "events") {
-    return kit_result("events", "events",
-                      "/api/events?device=" + form_value(data, "device") + "&start=" + form_value(data, "start") +
-                          "&end=" + form_value(data, "end"),
-                      core);
-  }
-  if (kind == "hourTotals") {
-    return kit_result("hourTotals", "totals",
-                      "/api/hour-totals?device=" + form_value(data, "device") + "&tz=" + form_value(data, "tz"),
-                      core);
-  }
-  if (kind == "status") {
-    auto reply = get("/api/status", core);
-    if (!reply) return error_result(std::move(reply.error()));
-    return Object{{"kind", "status"},
-                  {"latest_ios", member_or_null(*reply, "latest_ios")},
-                  {"latest_mac", member_or_null(*reply, "latest_mac")}};
-  }
-  if (kind == "overrides" || kind == "saveOverrides") {
-    // Only read: an assistant's question never changes the user's categories.
-    auto reply = get("/api/overrides", core);
-    if (!reply) return Object{{"kind", "overrides"}, {"editable", false}, {"overrides", Object{}}};
-    return Object{{"kind", "overrides"},
-                  {"editable", false},
-                  {"overrides", member_or_null(*reply, "overrides")},
-                  {"groups", member_or_null(*reply, "groups")}};
-  }
-  if (kind == "setup") return Object{{"kind", "setup"}, {"facts", ready_setup_facts(now_ms)}};
-  return error_result("unknown request");
-}
-
-Value data_answer(const Value& data, double now_ms, const CoreAccess& core) {
-  return Object{{"now_ms", std::isfinite(now_ms) ? Value(now_ms) : Value()},
-                {"result", data_result(data, now_ms, core)}};
+std::string data_answer(const Value& data, ToolCall& call) {
+  Writer w;
+  w.begin_object().key("now_ms");
+  if (std::isfinite(call.now_ms())) w.value(call.now_ms());
+  else w.null();
+  w.key("result");
+  write_result(w, data, call);
+  w.end_object();
+  return w.take();
 }
 
 }  // namespace dwbkit::mcp

@@ -5,19 +5,13 @@
 // and progress is not asked for.
 #pragma once
 
-#include <expected>
 #include <string>
 #include <string_view>
 
-#include "dwbkit/mcp/core_access.h"
+#include "dwbkit/mcp/tool_call.h"
 #include "util/json.h"
 
 namespace dwbkit::mcp {
-
-// The reply body of `request` (a path with its query), parsed; a body that
-// is not JSON counts as null. Status 200 succeeds; any other status fails
-// with the body's "error" text, or "no data" when it has none.
-std::expected<util::json::Value, std::string> get(std::string_view request, const CoreAccess& core);
 
 // Member `name` of a request's "Data" object percent-encoded for a query;
 // the empty text when it is missing or not a text.
@@ -27,15 +21,12 @@ std::string form_value(const util::json::Value& data, std::string_view name);
 // with them the core shows the dashboard and never its setup screen.
 util::json::Value ready_setup_facts(double now_ms);
 
-// The "result" for one data request (the "Data" object of an effect): the
-// kit's answer under the request's "kind", an "error" result when the kit
-// fails (the core handles it as a failed request of its fetch), and
-// {"kind":"error","message":"unknown request"} for "progress" and unknown
-// kinds.
-util::json::Value data_result(const util::json::Value& data, double now_ms, const CoreAccess& core);
-
-// The answer record for a data request: {"now_ms": now, "result": result},
-// "now_ms" null when `now_ms` is not finite.
-util::json::Value data_answer(const util::json::Value& data, double now_ms, const CoreAccess& core);
+// The answer record for one data request (the "Data" object of an effect),
+// as JSON text: {"now_ms": the call's time (null when not finite), "result":
+// the kit's reply filed under the request's "kind"}. A failed kit request
+// gives {"kind":"error","message":…}, which the core handles as a failed
+// request of its fetch ("overrides" gives empty overrides instead);
+// "progress" and unknown kinds give the message "unknown request".
+std::string data_answer(const util::json::Value& data, ToolCall& call);
 
 }  // namespace dwbkit::mcp

@@ -20,7 +20,17 @@ Value json(std::string_view text) { return util::json::parse(text).value(); }
 
 Reply ok(std::string body) { return Reply{200, "application/json", std::move(body)}; }
 
-TEST(DataResultTest, EachKindAsksTheKitAndFilesTheReply) {
+// The "result" of the answer to `request` in a call of its own.
+std::string result_of(ScriptedCore& core, std::string_view request) {
+  const CoreAccess access = core.access();
+  ToolCall call(access, core.now);
+  const std::string answer = data_answer(json(request), call);
+  const std::string head = R"({"now_ms":1717200000000.0,"result":)";
+  EXPECT_TRUE(answer.starts_with(head)) << answer;
+  return answer.substr(head.size(), answer.size() - head.size() - 1);
+}
+
+TEST(DataAnswerTest, EachKindAsksTheKitAndFilesTheReply) {
   struct Case {
     const char* request;
     const char* kit_request;  // "" when the kit is not asked
@@ -60,7 +70,7 @@ TEST(DataResultTest, EachKindAsksTheKitAndFilesTheReply) {
        R"({"editable":false,"kind":"overrides","overrides":{}})"},
       // A body that is not JSON counts as null, whatever the status.
       {R"({"kind":"events"})", "/api/events?device=&start=&end=", ok("not json"), R"({"events":null,"kind":"events"})"},
-      {R"({"kind":"setup"})", "",  Reply{}, nullptr},
+      {R"({"kind":"setup"})", "", Reply{}, nullptr},
       {R"({"kind":"progress"})", "", Reply{}, R"({"kind":"error","message":"unknown request"})"},
       {R"({"kind":"Events"})", "", Reply{}, R"({"kind":"error","message":"unknown request"})"},
       {R"({})", "", Reply{}, R"({"kind":"error","message":"unknown request"})"},
@@ -69,29 +79,47 @@ TEST(DataResultTest, EachKindAsksTheKitAndFilesTheReply) {
     SCOPED_TRACE(c.request);
     ScriptedCore core;
     core.on_request = [&](std::string_view) { return c.reply; };
-    const Value result = data_result(json(c.request), core.now, core.access());
+    const std::string result = result_of(core, c.request);
     if (*c.kit_request) {
       EXPECT_THAT(core.requests, ElementsAre(c.kit_request));
     } else {
       EXPECT_TRUE(core.requests.empty());
     }
     if (c.result) {
-      EXPECT_EQ(util::json::write(result), c.result);
+      EXPECT_EQ(result, c.result);
     }
   }
 }
 
-TEST(DataResultTest, SetupFactsSayEverythingIsReadyNow) {
+TEST(DataAnswerTest, SetupFactsSayEverythingIsReadyNow) {
   ScriptedCore core;
   core.now = 1717200000123.0;
-  EXPECT_EQ(util::json::write(data_answer(json(R"({"kind":"setup"})"), core.now, core.access())),
+  const CoreAccess access = core.access();
+  ToolCall call(access, core.now);
+  EXPECT_EQ(data_answer(json(R"({"kind":"setup"})"), call),
             R"({"now_ms":1717200000123.0,"result":{"facts":{"disk_access":true,"login_item":true,)"
             R"("mac":{"files":1,"newest_ms":1717200000123},"phones":[{"id":"iphone","stream":{"files":1,)"
             R"("newest_ms":1717200000123}}],"sync":null},"kind":"setup"}})");
   // The whole number saturates; a clock that is not finite answers with null.
   EXPECT_EQ(util::json::write(*ready_setup_facts(1e300).find("mac")->find("newest_ms")), "9223372036854775807");
-  EXPECT_EQ(util::json::write(*data_answer(json(R"({"kind":"x"})"), std::nan(""), core.access()).find("now_ms")),
-            "null");
+  ToolCall no_clock(access, std::nan(""));
+  EXPECT_EQ(data_answer(json(R"({"kind":"x"})"), no_clock),
+            R"({"now_ms":null,"result":{"kind":"error","message":"unknown request"}})");
+}
+
+TEST(DataAnswerTest, OneCallAsksTheKitOncePerRequest) {
+  ScriptedCore core;
+  core.on_request = [](std::string_view) { return Reply{200, "application/json", R"({"latest_ios":null})"}; };
+  const CoreAccess access = core.access();
+  const Value status = json(R"({"kind":"status"})");
+  const Value week = json(R"({"kind":"events","device":"all","start":"a","end":"b"})");
+  ToolCall first(access, 1.0);
+  for (const Value* data : {&status, &week, &status, &week, &status}) (void)data_answer(*data, first);
+  EXPECT_THAT(core.requests, ElementsAre("/api/status", "/api/events?device=all&start=a&end=b"));
+  // The next call reads the history afresh.
+  ToolCall second(access, 2.0);
+  (void)data_answer(status, second);
+  EXPECT_EQ(core.requests.size(), 3u);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ bool list_offers_show_all(const Value& view) {
 
 }  // namespace
 
-std::expected<void, std::string> answer_effect(const Value& requests, double now_ms, const CoreAccess& core) {
+std::expected<void, std::string> answer_effect(const Value& requests, ToolCall& call) {
   std::vector<Value> pending;
   if (requests.is_array()) pending = requests.as_array();
   while (!pending.empty()) {
@@ -58,8 +58,7 @@ std::expected<void, std::string> answer_effect(const Value& requests, double now
     const Value* effect = request.find("effect");
     const Value* data = effect ? effect->find("Data") : nullptr;
     if (!id || !data) continue;
-    const std::string answer = util::json::write(data_answer(*data, now_ms, core));
-    auto further = core.resolve(*id, answer);
+    auto further = call.core().resolve(*id, data_answer(*data, call));
     if (!further) return std::unexpected(std::move(further.error()));
     auto parsed = parse_core_text(*further);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
@@ -70,31 +69,30 @@ std::expected<void, std::string> answer_effect(const Value& requests, double now
   return {};
 }
 
-std::expected<void, std::string> send(const Value& event, double now_ms, const CoreAccess& core) {
-  auto requests = core.update(util::json::write(event));
+std::expected<void, std::string> send(const Value& event, ToolCall& call) {
+  auto requests = call.core().update(util::json::write(event));
   if (!requests) return std::unexpected(std::move(requests.error()));
   auto parsed = parse_core_text(*requests);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
-  return answer_effect(*parsed, now_ms, core);
+  return answer_effect(*parsed, call);
 }
 
 std::expected<Value, std::string> query(const Value& arguments, const CoreAccess& core) {
-  const double now = core.now_ms();
-  const Value start = Object{{"Start", Object{{"locale", "en"}, {"now_ms", now}, {"tz", core.zone()}}}};
+  ToolCall call(core, core.now_ms());
+  const Value start =
+      Object{{"Start", Object{{"locale", "en"}, {"now_ms", call.now_ms()}, {"tz", core.zone()}}}};
   for (const Value& event :
        {start, Value(Object{{"SetDevice", core_device(arguments)}}), Value(Object{{"SetMode", core_period(arguments)}})}) {
-    if (auto sent = send(event, now, core); !sent) return std::unexpected(std::move(sent.error()));
+    if (auto sent = send(event, call); !sent) return std::unexpected(std::move(sent.error()));
   }
   if (const auto date = date_argument(arguments)) {
     if (!shared::app::read_day(*date)) return std::unexpected("date must be YYYY-MM-DD, got " + *date);
-    if (auto sent = send(Object{{"SetAnchor", *date}}, now, core); !sent) {
-      return std::unexpected(std::move(sent.error()));
-    }
+    if (auto sent = send(Object{{"SetAnchor", *date}}, call); !sent) return std::unexpected(std::move(sent.error()));
   }
   auto view = fetch_view(core);
   if (!view) return view;
   if (list_offers_show_all(*view)) {
-    if (auto sent = send(Value("ToggleShowAll"), now, core); !sent) return std::unexpected(std::move(sent.error()));
+    if (auto sent = send(Value("ToggleShowAll"), call); !sent) return std::unexpected(std::move(sent.error()));
     view = fetch_view(core);
     if (!view) return view;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dwbkit/mcp/core_access.h"
+#include "dwbkit/mcp/tool_call.h"
 #include "util/json.h"
 
 namespace dwbkit::mcp {
@@ -29,14 +30,13 @@ std::expected<util::json::Value, std::string> query(const util::json::Value& arg
 
 // Sends one event and answers every data request that follows from it.
 // Fails with the core's error text or the JSON reader's fault in its reply.
-std::expected<void, std::string> send(const util::json::Value& event, double now_ms, const CoreAccess& core);
+std::expected<void, std::string> send(const util::json::Value& event, ToolCall& call);
 
 // Answers the core's effect requests (a JSON array; anything else holds
 // none) last first; the further requests an answer brings go on top, so the
 // newest are answered before older ones. Only requests with a Data effect
 // and an id that fits 32 bits get an answer. Stops at the first error of the
 // core or fault in its reply, dropping what is left.
-std::expected<void, std::string> answer_effect(const util::json::Value& requests, double now_ms,
-                                               const CoreAccess& core);
+std::expected<void, std::string> answer_effect(const util::json::Value& requests, ToolCall& call);
 
 }  // namespace dwbkit::mcp

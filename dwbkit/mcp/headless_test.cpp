@@ -147,7 +147,9 @@ TEST(AnswerEffectTest, NewestRequestsAreAnsweredFirst) {
   core.on_resolve = [](std::uint32_t id, std::string_view) {
     return id == 2 ? CoreText("[" + data_request(3, "setup") + "," + data_request(4, "setup") + "]") : CoreText("[]");
   };
-  ASSERT_TRUE(send(Value("Refresh"), 5.0, core.access()).has_value());
+  const CoreAccess access = core.access();
+  ToolCall call(access, 5.0);
+  ASSERT_TRUE(send(Value("Refresh"), call).has_value());
   std::vector<std::uint32_t> order;
   for (const auto& [id, text] : core.answers) order.push_back(id);
   EXPECT_THAT(order, ElementsAre(2, 4, 3, 1));
@@ -168,12 +170,14 @@ TEST(AnswerEffectTest, OnlyDataRequestsWithAUsableIdAreAnswered) {
     {"effect":{"Data":{"kind":"status"}}},
     "Render", 5
   ])");
-  ASSERT_TRUE(answer_effect(requests, 1717200000000.0, core.access()).has_value());
+  const CoreAccess access = core.access();
+  ToolCall call(access, 1717200000000.0);
+  ASSERT_TRUE(answer_effect(requests, call).has_value());
   EXPECT_THAT(core.answers,
               ElementsAre(Pair(7, R"({"now_ms":1717200000000.0,"result":{"kind":"error","message":"unknown request"}})")));
   EXPECT_TRUE(core.requests.empty());
   // Anything but an array holds no request.
-  EXPECT_TRUE(answer_effect(json(R"({"id":1})"), 0, core.access()).has_value());
+  EXPECT_TRUE(answer_effect(json(R"({"id":1})"), call).has_value());
   EXPECT_EQ(core.answers.size(), 1u);
 }
 
@@ -183,14 +187,18 @@ TEST(AnswerEffectTest, AnErrorOfTheCoreDropsThePendingRequests) {
     return id == 2 ? CoreText(std::unexpected("no pending request 2")) : CoreText("[]");
   };
   const Value requests = json("[" + data_request(1, "setup") + "," + data_request(2, "setup") + "]");
-  auto result = answer_effect(requests, 0, core.access());
+  const CoreAccess access = core.access();
+  ToolCall call(access, 0);
+  auto result = answer_effect(requests, call);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "no pending request 2");
   EXPECT_EQ(core.answers.size(), 1u);
 
   ScriptedCore garbled;
   garbled.on_resolve = [](std::uint32_t, std::string_view) { return CoreText("nope"); };
-  result = answer_effect(requests, 0, garbled.access());
+  const CoreAccess garbled_access = garbled.access();
+  ToolCall garbled_call(garbled_access, 0);
+  result = answer_effect(requests, garbled_call);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "expected ident at line 1 column 2");
   EXPECT_EQ(garbled.answers.size(), 1u);
