@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shared/view/write.h"
+#include "dwbkit/mcp/testing/view_records.h"
 
 namespace dwbkit::mcp {
 namespace {
@@ -13,23 +13,10 @@ namespace {
 using util::json::Object;
 using util::json::Value;
 namespace view = shared::view;
+using testing::hours_row;
+using testing::list_row;
 
 Value json(std::string_view text) { return util::json::parse(text).value(); }
-
-view::ListRow row(std::string name, std::optional<std::string> sub, std::string dur) {
-  view::ListRow r;
-  r.name = std::move(name);
-  r.sub = std::move(sub);
-  r.dur = std::move(dur);
-  return r;
-}
-
-view::DistRow hours(std::string label, std::string peak) {
-  view::DistRow r;
-  r.label = std::move(label);
-  r.peak = std::move(peak);
-  return r;
-}
 
 // A week's view as the builder writes it: twelve apps, two of them sharing a
 // name, heat-map rows and first apps after pickups for some.
@@ -38,13 +25,13 @@ Value week_view(std::string delta) {
   vm.range_label = "May 27 – Jun 2, 2024";
   view::Dashboard d;
   d.hero = {"Daily Average", "3h 12m", std::move(delta), std::nullopt};
-  d.list.rows = {row("Instagram", "Social", "5h 1m"), row("Insta Tools", "Utilities", "2h"),
-                 row("Notes", std::nullopt, "1h 4m"),   row("Safari", "Information & Reading", "50m"),
-                 row("Mail", "Productivity", "40m"),    row("Maps", "Travel", "30m"),
-                 row("Music", "Entertainment", "20m"),  row("Clock", "Utilities", "10m"),
-                 row("Notes", "Productivity", "9m"),    row("Photos", "Creativity", "8m"),
-                 row("Podcasts", "Entertainment", "7m"), row("Weather", "Weather", "6m")};
-  d.dist.rows = {hours("Safari", "21:00"), hours("Instagram", "22:00"), hours("Instagram", "08:00")};
+  d.list.rows = {list_row("Instagram", "Social", "5h 1m"),      list_row("Insta Tools", "Utilities", "2h"),
+                 list_row("Notes", std::nullopt, "1h 4m"),         list_row("Safari", "Information & Reading", "50m"),
+                 list_row("Mail", "Productivity", "40m"),          list_row("Maps", "Travel", "30m"),
+                 list_row("Music", "Entertainment", "20m"),        list_row("Clock", "Utilities", "10m"),
+                 list_row("Notes", "Productivity", "9m"),          list_row("Photos", "Creativity", "8m"),
+                 list_row("Podcasts", "Entertainment", "7m"),      list_row("Weather", "Weather", "6m")};
+  d.dist.rows = {hours_row("Safari", "21:00"), hours_row("Instagram", "22:00"), hours_row("Instagram", "08:00")};
   view::Pickups p;
   view::FirstRow f;
   f.name = "Instagram";
@@ -52,7 +39,7 @@ Value week_view(std::string delta) {
   p.first = {f};
   d.pickups = p;
   vm.dash = d;
-  return json(view::write_view_model(vm));
+  return testing::written(vm);
 }
 
 Value args(std::string_view app, std::string_view device = "iphone") {

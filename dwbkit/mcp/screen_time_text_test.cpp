@@ -5,41 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/view/write.h"
+#include "dwbkit/mcp/testing/view_records.h"
 
 namespace dwbkit::mcp {
 namespace {
 
 using util::json::Value;
 namespace view = shared::view;
+using testing::bar;
+using testing::first_app;
+using testing::list_row;
+using testing::written;
 
 Value json(std::string_view text) { return util::json::parse(text).value(); }
 
-Value written(const view::ViewModel& vm) { return json(view::write_view_model(vm)); }
-
 Value device(std::string_view d) { return util::json::Object{{"device", d}}; }
-
-view::Bar bar(std::string title, std::string total) {
-  view::Bar b;
-  b.tip.title = std::move(title);
-  b.tip.total = std::move(total);
-  return b;
-}
-
-view::ListRow row(std::string name, std::optional<std::string> sub, std::string dur) {
-  view::ListRow r;
-  r.name = std::move(name);
-  r.sub = std::move(sub);
-  r.dur = std::move(dur);
-  return r;
-}
-
-view::FirstRow first(std::string name, std::uint32_t count) {
-  view::FirstRow f;
-  f.name = std::move(name);
-  f.count = count;
-  return f;
-}
 
 // A week of the iPhone with every section filled.
 view::ViewModel busy_week() {
@@ -51,15 +31,16 @@ view::ViewModel busy_week() {
   d.legend = {{"Social", "#ff0000", "9h 5m"}, {"Productivity", std::nullopt, "4h 1m / 2h"}};
   d.chart.week = true;
   d.chart.bars = {bar("Mon, May 27", "3h 2m"), bar("Tue, May 28", "0m"), bar("Wed, May 29", "0m 30s")};
-  d.list.rows = {row("Instagram", "Social", "5h 1m"), row("Notes", std::nullopt, "1h"), row("Safari", "", "12m")};
+  d.list.rows = {list_row("Instagram", "Social", "5h 1m"), list_row("Notes", std::nullopt, "1h"),
+                 list_row("Safari", "", "12m")};
   d.dist.slices = {{"Morning\u20036–12", "2h", "Instagram 40%", std::nullopt, 0.5}};
   view::Pickups p;
   p.label = "Daily Average";
   p.value = "41";
   p.total = "287";
   p.first_pickup = "07:12";
-  p.first = {first("Instagram", 12), first("Mail", 9), first("Safari", 4), first("Notes", 2), first("Maps", 1),
-             first("Clock", 1)};
+  p.first = {first_app("Instagram", 12), first_app("Mail", 9), first_app("Safari", 4),
+             first_app("Notes", 2),      first_app("Maps", 1), first_app("Clock", 1)};
   d.pickups = p;
   vm.dash = d;
   return vm;
@@ -98,7 +79,7 @@ TEST(ScreenTimeTextTest, HoursAndTheListCutAtFifteen) {
   d.hero = {"Screen Time", "4h", "", std::nullopt};
   d.chart.week = false;
   d.chart.bars = {bar("09–10", "45m"), bar("10–11", "0m"), bar("11–12", "0m0s")};
-  for (int i = 1; i <= 17; ++i) d.list.rows.push_back(row("App " + std::to_string(i), std::nullopt, "1m"));
+  for (int i = 1; i <= 17; ++i) d.list.rows.push_back(list_row("App " + std::to_string(i), std::nullopt, "1m"));
   vm.dash = d;
   const std::string text = screen_time_text(device("mac"), written(vm));
   EXPECT_NE(text.find("\nBy hour: 09–10 45m; 11–12 0m0s\n"), std::string::npos) << text;

@@ -3,7 +3,7 @@
 // server's -32601 for that method sends the client back to "initialize".
 import { Client } from "@modelcontextprotocol/client";
 import { StdioClientTransport } from "@modelcontextprotocol/client/stdio";
-import { checkCalls, checkServerInfo, checkTools, program, serverEnvironment } from "./common.mjs";
+import { checkClient } from "./common.mjs";
 
 const mode = process.argv[2] ?? "legacy";
 if (mode !== "legacy" && mode !== "auto") {
@@ -11,15 +11,5 @@ if (mode !== "legacy" && mode !== "auto") {
   process.exit(2);
 }
 const options = mode === "auto" ? { versionNegotiation: { mode: "auto" } } : {};
-const client = new Client({ name: "dwellbook-tests", version: "1.0.0" }, options);
-const transport = new StdioClientTransport({ command: program, env: serverEnvironment(), stderr: "inherit" });
-await client.connect(transport);
-try {
-  checkServerInfo({ serverInfo: client.getServerVersion(), instructions: client.getInstructions() });
-  checkTools((await client.listTools()).tools);
-  await checkCalls((name, args) => client.callTool({ name, arguments: args }));
-  await client.ping();
-} finally {
-  await client.close();
-}
+await checkClient(new Client({ name: "dwellbook-tests", version: "1.0.0" }, options), StdioClientTransport);
 console.log(`client v2 (${mode}): ok`);

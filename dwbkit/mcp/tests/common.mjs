@@ -74,6 +74,21 @@ const periodProperties = {
   date: { type: "string", description: "A day in the period, YYYY-MM-DD. Default: today." },
 };
 
+// Connects `client` (v1 or v2, same surface) to the server over stdio and
+// runs every check on it.
+export async function checkClient(client, StdioClientTransport) {
+  const transport = new StdioClientTransport({ command: program, env: serverEnvironment(), stderr: "inherit" });
+  await client.connect(transport);
+  try {
+    checkServerInfo({ serverInfo: client.getServerVersion(), instructions: client.getInstructions() });
+    checkTools((await client.listTools()).tools);
+    await checkCalls((name, args) => client.callTool({ name, arguments: args }));
+    await client.ping();
+  } finally {
+    await client.close();
+  }
+}
+
 export function checkServerInfo({ serverInfo, instructions }) {
   assert.deepEqual(serverInfo, { name: "dwellbook", title: "Dwellbook", version: "0.1.0" });
   assert.match(instructions, /^Screen time from Dwellbook on this Mac: /);
