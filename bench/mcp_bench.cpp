@@ -4,8 +4,8 @@
 //     screen time, until the answer arrives; floor: a C program that starts
 //     the kit through libdwbkit.so and asks "/api/events" for that week;
 //   - get_screen_time for a week and for everything recorded, each call a
-//     line to a running server and its answer back; floor for the week: the
-//     kit's "/api/events" for the week in process.
+//     line to a running server and its answer back; floors: the kit's
+//     "/api/events" for the week, and for all time, in process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -34,6 +34,8 @@ using dwbkit::mcp::testing::ServerProcess;
 constexpr const char* kWeekDate = "2024-05-29";
 constexpr const char* kWeekEvents =
     "/api/events?device=all&start=2024-05-27T00%3A00%3A00.000Z&end=2024-06-03T00%3A00%3A00.000Z";
+constexpr const char* kAllEvents =
+    "/api/events?device=all&start=2000-01-01T00%3A00%3A00.000Z&end=2100-01-01T00%3A00%3A00.000Z";
 
 struct History {
   fs::path root;
@@ -136,18 +138,20 @@ void BM_ScreenTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenTime)->ArgsProduct({{1, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor of the week's report: the kit's answer to "/api/events" for
-// that week, in process.
-void BM_ScreenTimeFloor_EventsWeek(benchmark::State& state) {
+// The floors of the reports: the kit's answer to "/api/events" for the
+// week, or for all time, in process; arguments as BM_ScreenTime.
+void BM_ScreenTimeFloor_Events(benchmark::State& state) {
   History& h = history(static_cast<int>(state.range(0)));
   dwbkit::KitState kit(h.data, "us");
+  const char* request = state.range(1) == 0 ? kWeekEvents : kAllEvents;
   for (auto _ : state) {
-    const dwbkit::Reply reply = dwbkit::request(kWeekEvents, dwbkit::KitRef(kit));
+    const dwbkit::Reply reply = dwbkit::request(request, dwbkit::KitRef(kit));
     if (reply.status != 200) state.SkipWithError("events failed");
     benchmark::DoNotOptimize(reply.body.data());
   }
+  state.SetLabel(state.range(1) == 0 ? "week" : "all");
 }
-BENCHMARK(BM_ScreenTimeFloor_EventsWeek)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenTimeFloor_Events)->ArgsProduct({{1, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
