@@ -9,28 +9,6 @@
 
 namespace dwbkit::mcp {
 
-namespace {
-
-std::optional<std::string_view> environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
-
-}  // namespace
-
-std::filesystem::path data_folder(std::optional<std::string_view> dwb_data_dir, std::optional<std::string_view> home) {
-  constexpr std::string_view kBelowHome = "Library/Application Support/com.larkspin.dwellbook.mac";
-  if (dwb_data_dir) return std::filesystem::path(*dwb_data_dir);
-  if (!home) return std::filesystem::path(kBelowHome);
-  std::string folder(*home);
-  if (!folder.ends_with('/')) folder += '/';
-  return std::filesystem::path(folder + std::string(kBelowHome));
-}
-
-std::filesystem::path data_folder_from_environment() {
-  return data_folder(environment("DWB_DATA_DIR"), environment("HOME"));
-}
-
 double now_ms() {
   using namespace std::chrono;
   const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -59,7 +37,8 @@ std::string zone_from_environment() {
   const std::filesystem::path target = std::filesystem::read_symlink("/etc/localtime", ec);
   std::optional<std::string_view> link;
   if (!ec) link = target.native();
-  return zone_name(environment("TZ"), link);
+  const char* tz = std::getenv("TZ");
+  return zone_name(tz ? std::optional<std::string_view>(tz) : std::nullopt, link);
 }
 
 }  // namespace dwbkit::mcp

@@ -1,21 +1,12 @@
-// What the query server takes from the machine rather than from its
-// messages: the data folder, the current time and the user's time zone.
+// What a tool call takes from the machine rather than from its arguments:
+// the current time and the user's time zone.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace dwbkit::mcp {
-
-// The data folder of the history: `DWB_DATA_DIR` when set (used unchanged,
-// even when empty), else "Library/Application Support/com.larkspin.dwellbook.mac"
-// below `HOME` (relative to the working folder when `HOME` is unset).
-std::filesystem::path data_folder(std::optional<std::string_view> dwb_data_dir, std::optional<std::string_view> home);
-
-// data_folder() with this process's environment.
-std::filesystem::path data_folder_from_environment();
 
 // The current time as milliseconds since 1970 (whole milliseconds), 0 when
 // the clock reads earlier than 1970.

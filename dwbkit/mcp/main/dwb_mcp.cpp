@@ -6,16 +6,22 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
+#include "dwbkit/data_dir.h"
 #include "dwbkit/kit_state.h"
 #include "dwbkit/mcp/core_access.h"
-#include "dwbkit/mcp/environment.h"
 #include "dwbkit/mcp/line_loop.h"
 
 int main() {
   // A host that closed its end must not kill us mid-reply: the write fails
   // and the loop reads on until the input ends.
   std::signal(SIGPIPE, SIG_IGN);
-  dwbkit::init(dwbkit::mcp::data_folder_from_environment(), "us");
+  const auto folder = dwbkit::default_data_dir();
+  if (!folder) {
+    std::fprintf(stderr, "dwb-mcp: %s\n", folder.error().c_str());
+    return 1;
+  }
+  dwbkit::init(*folder, "us");
   return dwbkit::mcp::serve(STDIN_FILENO, STDOUT_FILENO, dwbkit::mcp::process_core());
 }
