@@ -27,8 +27,9 @@ using testing::ServerProcess;
 
 // The environment an MCP host gives the server, and a proxy on a closed
 // port in case anything tried to reach the app store.
-std::vector<std::string> host_environment(const fs::path& data, const fs::path& home) {
-  std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Europe/Berlin",
+std::vector<std::string> host_environment(const fs::path& data, const fs::path& home,
+                                          std::string_view tz = "Europe/Berlin") {
+  std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=" + std::string(tz),
                                   "https_proxy=http://127.0.0.1:9", "http_proxy=http://127.0.0.1:9"};
   if (!data.empty()) env.push_back("DWB_DATA_DIR=" + data.string());
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
@@ -75,8 +76,18 @@ class ProgramTest : public ::testing::Test {
   }
   static fs::path data() { return root_->path() / "fixture" / "data"; }
 
-  ServerProcess start(const fs::path& data_folder = data()) {
-    return ServerProcess(DWB_MCP_PROGRAM, host_environment(data_folder, root_->path() / "no-home"));
+  ServerProcess start(const fs::path& data_folder = data(), std::string_view tz = "Europe/Berlin") {
+    return ServerProcess(DWB_MCP_PROGRAM, host_environment(data_folder, root_->path() / "no-home", tz));
+  }
+
+  // The known day's report (without its "updated" line) with `TZ` set to `tz`.
+  std::string known_day_report(std::string_view tz) {
+    ServerProcess server = start(data(), tz);
+    server.write(call(1, "get_screen_time", R"({"date":")" + std::string(testing::kKnownDay) + R"("})"));
+    server.close_input();
+    const std::string text = tool_text(server.read_line(60s).value_or("")).first;
+    EXPECT_EQ(server.wait(10s), 0) << server.error_output();
+    return text.substr(0, text.rfind('\n'));
   }
 
   static util::testing::TempDir* root_;
@@ -199,6 +210,16 @@ TEST_F(ProgramTest, SigtermInTheMiddleOfACallLeavesTheHistoryUsable) {
   EXPECT_EQ(next.wait(10s), 0);
   // Only the "updated" line may differ between two starts.
   EXPECT_EQ(after.substr(0, after.find("Updated")), before.substr(0, before.find("Updated")));
+}
+
+TEST_F(ProgramTest, TzInThePosixFormNamesTheSameZone) {
+  const std::string berlin = known_day_report("Europe/Berlin");
+  EXPECT_NE(berlin.find("\nBy hour: 10:00–11:00 "), std::string::npos) << berlin;  // 08:00 UTC in summer time
+  EXPECT_EQ(known_day_report(":Europe/Berlin"), berlin);
+  // A zone the database does not know is UTC, as the core's clock rules say.
+  const std::string utc = known_day_report("UTC");
+  EXPECT_NE(utc.find("\nBy hour: 08:00–09:00 "), std::string::npos) << utc;
+  EXPECT_EQ(known_day_report("Mars/Olympus"), utc);
 }
 
 TEST_F(ProgramTest, AClosedOutputNeitherStopsNorKillsIt) {
