@@ -7,7 +7,7 @@
 
 #include "dwbkit/mcp/text.h"
 #include "dwbkit/mcp/tool_args.h"
-#include "dwbkit/mcp/view_read.h"
+#include "dwbkit/mcp/members.h"
 #include "shared/categories/lower.h"
 
 namespace dwbkit::mcp {
@@ -15,10 +15,10 @@ namespace {
 
 using util::json::Array;
 using util::json::Value;
-using view_read::json_text;
-using view_read::list;
-using view_read::member;
-using view_read::text;
+using members::json_text;
+using members::list;
+using members::member;
+using members::text;
 
 constexpr std::size_t kMatchesReported = 5;
 constexpr std::size_t kNamesListed = 20;
@@ -67,7 +67,7 @@ std::string app_usage_text(const Value& arguments, const Value& view) {
   const std::string header = fmt::format("{} · {}", device_label(arguments), text(view, "rangeLabel"));
   const Value& dash = member(view, "dash");
   const Array& rows = list(member(dash, "list"), "rows");
-  const std::string app = text_argument(arguments, "app");
+  const std::string app = members::text(arguments, "app");
   const auto matches = find_apps(rows, search_text(app));
 
   if (matches.empty()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dwbkit/mcp/members.h"
 #include "dwbkit/query_string.h"
 #include "util/saturating.h"
 
@@ -17,13 +18,6 @@ using util::json::Writer;
 
 void write_error(Writer& w, std::string_view message) {
   w.begin_object().key("kind").value("error").key("message").value(message).end_object();
-}
-
-// Member `name` of `reply`, null when the reply lacks it (or is no object).
-const Value& member_or_null(const Value& reply, std::string_view name) {
-  static const Value kNull;
-  const Value* v = reply.find(name);
-  return v ? *v : kNull;
 }
 
 // The "ids" member's texts joined with line breaks, then encoded as one value.
@@ -54,7 +48,7 @@ void write_kit_result(Writer& w, std::string_view kind, std::string_view key, co
 }
 
 void write_result(Writer& w, const Value& data, ToolCall& call) {
-  const Value& kind_value = member_or_null(data, "kind");
+  const Value& kind_value = members::member(data, "kind");
   const std::string_view kind = kind_value.is_string() ? std::string_view(kind_value.as_string()) : "";
   if (kind == "meta") return write_kit_result(w, "meta", "meta", "/api/meta?ids=" + meta_ids(data), call);
   if (kind == "events") {
@@ -72,8 +66,8 @@ void write_result(Writer& w, const Value& data, ToolCall& call) {
     const auto& reply = call.reply("/api/status");
     if (!reply) return write_error(w, reply.error());
     w.begin_object().key("kind").value("status");
-    w.key("latest_ios").value(member_or_null(*reply, "latest_ios"));
-    w.key("latest_mac").value(member_or_null(*reply, "latest_mac"));
+    w.key("latest_ios").value(members::member(*reply, "latest_ios"));
+    w.key("latest_mac").value(members::member(*reply, "latest_mac"));
     w.end_object();
     return;
   }
@@ -81,9 +75,9 @@ void write_result(Writer& w, const Value& data, ToolCall& call) {
     // Only read: an assistant's question never changes the user's categories.
     const auto& reply = call.reply("/api/overrides");
     w.begin_object().key("editable").value(false);
-    if (reply) w.key("groups").value(member_or_null(*reply, "groups"));
+    if (reply) w.key("groups").value(members::member(*reply, "groups"));
     w.key("kind").value("overrides").key("overrides");
-    if (reply) w.value(member_or_null(*reply, "overrides"));
+    if (reply) w.value(members::member(*reply, "overrides"));
     else w.begin_object().end_object();
     w.end_object();
     return;

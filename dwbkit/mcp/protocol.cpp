@@ -2,6 +2,7 @@
 
 #include "dwbkit/mcp/app_usage_text.h"
 #include "dwbkit/mcp/headless.h"
+#include "dwbkit/mcp/members.h"
 #include "dwbkit/mcp/screen_time_text.h"
 #include "dwbkit/mcp/text.h"
 #include "dwbkit/mcp/tool_args.h"
@@ -67,12 +68,6 @@ Value error_reply(const Value& id, int code, std::string message) {
   return Object{{"error", Object{{"code", code}, {"message", std::move(message)}}}, {"id", id}, {"jsonrpc", "2.0"}};
 }
 
-const Value& member_or_null(const Value& object, std::string_view key) {
-  static const Value kNull;
-  const Value* v = object.find(key);
-  return v ? *v : kNull;
-}
-
 }  // namespace
 
 Value period_properties() {
@@ -88,7 +83,7 @@ Value period_properties() {
 Value tool_list() { return Object{{"tools", Array{screen_time_definition(), app_usage_definition()}}}; }
 
 Value initialize_result(const Value& params) {
-  const Value& version = member_or_null(params, "protocolVersion");
+  const Value& version = members::member(params, "protocolVersion");
   return Object{{"capabilities", Object{{"tools", Object{}}}},
                 {"instructions", kInstructions},
                 {"protocolVersion", version.is_string() ? version : Value(kDefaultProtocolVersion)},
@@ -96,25 +91,23 @@ Value initialize_result(const Value& params) {
 }
 
 Value call_tool(const Value& params, const CoreAccess& core) {
-  const Value& name = member_or_null(params, "name");
-  const Value& given = member_or_null(params, "arguments");
+  const Value& given = members::member(params, "arguments");
   const Value arguments = given.is_object() ? given : Value(Object{});
-  const std::string tool = name.is_string() ? name.as_string() : std::string();
+  const std::string& tool = members::text(params, "name");
   if (tool != "get_screen_time" && tool != "get_app_usage") return tool_result("unknown tool", true);
 
   auto view = query(arguments, core);
   if (!view) return tool_result(std::move(view.error()), true);
   if (tool == "get_screen_time") return tool_result(screen_time_text(arguments, *view), false);
-  if (search_text(text_argument(arguments, "app")).empty()) return tool_result("Give an app's name.", false);
+  if (search_text(members::text(arguments, "app")).empty()) return tool_result("Give an app's name.", false);
   return tool_result(app_usage_text(arguments, *view), false);
 }
 
 std::optional<Value> handle(const Value& request, const CoreAccess& core) {
   const Value* id = request.find("id");
   if (!id) return std::nullopt;  // a notification (or no object at all): nothing to answer
-  const Value& method_value = member_or_null(request, "method");
-  const std::string method = method_value.is_string() ? method_value.as_string() : std::string();
-  const Value& params = member_or_null(request, "params");
+  const std::string& method = members::text(request, "method");
+  const Value& params = members::member(request, "params");
   if (method == "ping") return result_reply(*id, Object{});
   if (method == "initialize") return result_reply(*id, initialize_result(params));
   if (method == "tools/list") return result_reply(*id, tool_list());

@@ -7,16 +7,16 @@
 #include <fmt/ranges.h>
 
 #include "dwbkit/mcp/tool_args.h"
-#include "dwbkit/mcp/view_read.h"
+#include "dwbkit/mcp/members.h"
 
 namespace dwbkit::mcp {
 namespace {
 
 using util::json::Value;
-using view_read::json_text;
-using view_read::list;
-using view_read::member;
-using view_read::text;
+using members::json_text;
+using members::list;
+using members::member;
+using members::text;
 
 constexpr std::size_t kMostUsedShown = 15;
 constexpr std::size_t kFirstAppsShown = 5;

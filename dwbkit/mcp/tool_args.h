@@ -24,7 +24,4 @@ std::optional<std::string> date_argument(const util::json::Value& arguments);
 // (missing, "iphone", "Mac", a number, ...).
 std::string device_label(const util::json::Value& arguments);
 
-// The text of member `name` when it is a string; otherwise empty.
-std::string text_argument(const util::json::Value& arguments, std::string_view name);
-
 }  // namespace dwbkit::mcp

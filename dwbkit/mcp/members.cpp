@@ -1,6 +1,6 @@
-#include "dwbkit/mcp/view_read.h"
+#include "dwbkit/mcp/members.h"
 
-namespace dwbkit::mcp::view_read {
+namespace dwbkit::mcp::members {
 namespace {
 
 const util::json::Value kMissing;
@@ -28,4 +28,4 @@ std::string json_text(const util::json::Value& object, std::string_view key) {
   return util::json::write(member(object, key));
 }
 
-}  // namespace dwbkit::mcp::view_read
+}  // namespace dwbkit::mcp::members

@@ -1,7 +1,7 @@
-// How the reports read the view model: leniently, so that a report always
-// comes out. A text member that is missing, null or not a string reads as the
-// empty text, a list that is missing or not an array as no entries, and a
-// missing object as one without members.
+// Lenient reading of JSON members, for the messages of a host and the view
+// model alike: a member that is missing reads as null, a text member that is
+// missing, null or not a string as the empty text, a list that is missing or
+// not an array as no entries, so lookups chain and a report always comes out.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "util/json.h"
 
-namespace dwbkit::mcp::view_read {
+namespace dwbkit::mcp::members {
 
 // Member `key` of `object`; a null value when it is missing (or `object` is
 // not an object), so lookups can be chained.
@@ -24,4 +24,4 @@ const util::json::Array& list(const util::json::Value& object, std::string_view 
 // Member `key` written as JSON ("3" for a count, "null" when missing).
 std::string json_text(const util::json::Value& object, std::string_view key);
 
-}  // namespace dwbkit::mcp::view_read
+}  // namespace dwbkit::mcp::members
