@@ -16,7 +16,7 @@ missing=()
 command -v node >/dev/null || missing+=("node (Node.js 20 or later)")
 command -v npm >/dev/null || missing+=("npm")
 if ((${#missing[@]})); then
-  echo "MCP client tests: missing ${missing[*]}; install Node.js 20 or later with npm" >&2
+  (IFS=,; echo "MCP client tests: missing${missing[*]/#/ }; install Node.js 20 or later with npm" >&2)
   exit 1
 fi
 major="$(node -p 'process.versions.node.split(".")[0]')"
