@@ -28,7 +28,7 @@ namespace dwellbook::cloud::recordfile {
 std::string fileName(std::string_view recordName);
 
 // The record name of a record file's name; none for any other name (".tmp"
-// files, assets, foreign files).
+// files, assets, foreign files, ".json" of an empty name).
 std::optional<std::string> recordName(std::string_view fileName);
 
 // The file of one asset field of record `name`:
