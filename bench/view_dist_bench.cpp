@@ -55,9 +55,9 @@ void run_dist(benchmark::State& state, int days, app::Group group) {
   Fixture f = make(days);
   f.model.dist_mode = group;
   const view::ViewCtx ctx(f.model);
-  const app::Query::Days period = days == 31 ? app::Query::Days{{2024, 1, 1}, {2024, 2, 1}}
-                                             : app::Query::Days{{2024, 1, 1}, {2024, 12, 31}};
-  const view::DistInput in{app::Device::kIos, period, "Jan 2024", f.uses, nullptr, static_cast<std::uint32_t>(days)};
+  const app::Query shown = days == 31 ? app::Query{{2024, 1, 1}, {}, app::Mode::kMonth, app::Device::kIos}
+                                      : app::Query{{2024, 1, 1}, {2024, 12, 31}, app::Mode::kAll, app::Device::kIos};
+  const view::DistInput in{shown, f.uses, nullptr, static_cast<std::uint32_t>(days)};
   for (auto _ : state) benchmark::DoNotOptimize(view::distribution(ctx, in));
 }
 

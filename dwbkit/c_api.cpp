@@ -8,11 +8,13 @@
 
 #include "dwbkit/c_text.h"
 #include "dwbkit/collect.h"
+#include "dwbkit/core_reply.h"
 #include "dwbkit/kit_state.h"
 #include "dwbkit/outbox.h"
 #include "dwbkit/outbox_reset.h"
 #include "dwbkit/request.h"
 #include "dwbkit/restore.h"
+#include "shared/native/native.h"
 #include "util/json.h"
 
 extern "C" {
@@ -74,5 +76,16 @@ void dwb_trim(void) {
   auto held = dwbkit::try_store();
   if (held && *held) (*held)->shrink();
 }
+
+// The core functions never touch the kit state: they work before dwb_init.
+char* dwb_core_update(const char* event_json) {
+  return dwbkit::to_c_text(dwbkit::to_c_reply(shared::native::update(dwbkit::from_c_str(event_json))));
+}
+
+char* dwb_core_resolve(uint32_t id, const char* output_json) {
+  return dwbkit::to_c_text(dwbkit::to_c_reply(shared::native::resolve(id, dwbkit::from_c_str(output_json))));
+}
+
+char* dwb_core_view(void) { return dwbkit::to_c_text(dwbkit::to_c_reply(shared::native::view())); }
 
 }  // extern "C"

@@ -9,8 +9,10 @@
  *   smoke nodb DATA   DATA cannot hold a database: every reply is the
  *                     no-database form
  *
- * Both modes also check the failure replies. Every text and response goes
- * back through the release functions (the sanitizers check for leaks).
+ * Both modes also check the failure replies, and first drive the app core
+ * through the dwb_core_ functions before dwb_init, as a fresh process. Every
+ * text and response goes back through the release functions (the sanitizers
+ * check for leaks).
  */
 #include <dwbkit.h>
 
@@ -136,11 +138,34 @@ static int nodb(void) {
   return 0;
 }
 
+static void expect_text(char *text, const char *want) {
+  if (strcmp(text, want) != 0) fprintf(stderr, "got %s\nwant %s\n", text, want);
+  CHECK(strcmp(text, want) == 0);
+  dwb_free_string(text);
+}
+
+/* The app core needs no kit: the first calls of the process, before dwb_init. */
+static void core_before_init(void) {
+  char *view = dwb_core_view();
+  CHECK(strncmp(view, "{\"ok\":{\"locale\":\"tr\",", 21) == 0);
+  CHECK(view[strlen(view) - 1] == '}');
+  dwb_free_string(view);
+  expect_text(dwb_core_update("\"Refresh\""),
+              "{\"ok\":[{\"id\":0,\"effect\":{\"Data\":{\"kind\":\"events\",\"device\":\"ios\","
+              "\"start\":\"1969-12-21T00:00:00.000Z\",\"end\":\"1970-01-05T00:00:00.000Z\"}}},"
+              "{\"id\":1,\"effect\":{\"Data\":{\"kind\":\"status\"}}},"
+              "{\"id\":2,\"effect\":{\"Data\":{\"kind\":\"setup\"}}},"
+              "{\"id\":3,\"effect\":{\"Timer\":{\"ms\":500.0}}}]}");
+  expect_text(dwb_core_resolve(1, "{\"now_ms\":1,\"result\":{\"kind\":\"status\"}}"), "{\"ok\":[]}");
+  expect_text(dwb_core_resolve(1, "{}"), "{\"err\":\"could not process response: Request with id 1 not found.\"}");
+}
+
 int main(int argc, char **argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: smoke demo|nodb DATA\n");
     return 2;
   }
+  core_before_init();
   dwb_init(argv[2], "");
   int rc = strcmp(argv[1], "demo") == 0 ? demo() : nodb();
   if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);

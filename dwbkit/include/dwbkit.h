@@ -8,8 +8,9 @@
  * dwb_free_response.
  *
  * dwb_init must be the first call: a function that needs the kit before it
- * ends the process with "dwb_init must be called first". Every function may be
- * called from any thread; database work is serialised inside the kit.
+ * ends the process with "dwb_init must be called first" (the three dwb_core_
+ * functions excepted: they never need it). Every function may be called from
+ * any thread; database work is serialised inside the kit.
  */
 #ifndef DWBKIT_H
 #define DWBKIT_H
@@ -81,6 +82,25 @@ bool dwb_outbox_reset(void);
 /* Lets the history database give spare memory back, unless another thread is
  * using it right now (then it returns at once). */
 void dwb_trim(void);
+
+/* The app core, one per process, created by the first call of the three
+ * functions below. Each returns {"ok":<result JSON>} or {"err":"<message>"}
+ * and works before dwb_init.
+ *
+ * Hands the core one event ("Refresh", {"SetMode":"week"}, {"Start":{...}});
+ * the result is the array of effect requests [{"id":0,"effect":{...}},...]
+ * the shell must carry out. Error: "could not deserialize event: ...". */
+char *dwb_core_update(const char *event_json);
+
+/* Answers effect request `id` with its output ({"now_ms":...,"result":{...}}
+ * for a data request); the result is the array of further requests. Errors:
+ * "could not process response: Request with id 5 not found." (not pending),
+ * "could not deserialize provided effect output: ..." (the request is used
+ * up all the same). */
+char *dwb_core_resolve(uint32_t id, const char *output_json);
+
+/* The current view model. */
+char *dwb_core_view(void);
 
 #ifdef __cplusplus
 }

@@ -12,6 +12,7 @@
 #include "shared/app/navigation.h"
 #include "shared/app/period.h"
 #include "shared/app/setup_events.h"
+#include "shared/view/build.h"
 
 namespace shared::app {
 namespace {
@@ -323,5 +324,7 @@ struct Update {
 }  // namespace
 
 Command<Event> App::update(Event event, Model& model) const { return std::visit(Update{model}, event); }
+
+view::ViewModel App::view(const Model& model) const { return view::build(model); }
 
 }  // namespace shared::app

@@ -63,8 +63,6 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-std::string date_text(time::Date date) { return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day); }
-
 std::string day_line(time::Date date, const DayRecord& record) {
   double total = 0;
   for (const auto& [name, secs] : record.apps) total += secs;
@@ -72,7 +70,7 @@ std::string day_line(time::Date date, const DayRecord& record) {
   std::stable_sort(apps.begin(), apps.end(), [](const NameSeconds& a, const NameSeconds& b) { return a.second > b.second; });
 
   std::string out = "        {\"date\":";
-  out += json_string(date_text(date));
+  out += json_string(time::day_text(date));
   out += ",\"total\":";
   out += number_text(rounded(total / 60));
   out += ",\"system\":";
@@ -142,9 +140,9 @@ DeviceText device_json(std::span<const app::RawEvent> uses, const stats::MetaMap
   out.text = "{\n      \"days\": ";
   out.text += std::to_string(days.size());
   out.text += ",\n      \"first\": ";
-  out.text += days.empty() ? "null" : json_string(date_text(days.begin()->first));
+  out.text += days.empty() ? "null" : json_string(time::day_text(days.begin()->first));
   out.text += ",\n      \"last\": ";
-  out.text += days.empty() ? "null" : json_string(date_text(days.rbegin()->first));
+  out.text += days.empty() ? "null" : json_string(time::day_text(days.rbegin()->first));
   out.text += ",\n      \"daily\": ";
   if (days.empty()) {
     out.text += "[]";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <absl/time/civil_time.h>
+#include <fmt/format.h>
 
 #include "shared/time/zone_name.h"
 #include "util/saturating.h"
@@ -36,6 +37,8 @@ double to_ms(absl::Time t) {
 }
 
 }  // namespace
+
+std::string day_text(Date date) { return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day); }
 
 std::int64_t floor_ms(double ms) { return util::saturating_i64(std::floor(ms)); }
 

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <absl/time/time.h>
@@ -120,6 +121,9 @@ int weekday(Date date);
 
 // Whole days from `from` to `to` (negative when `to` is earlier).
 std::int64_t days_between(Date from, Date to);
+
+// "YYYY-MM-DD": the year with at least four digits, month and day with two.
+std::string day_text(Date date);
 
 // floor(ms) as a signed 64-bit integer: NaN gives 0, values beyond the range
 // saturate.

@@ -14,6 +14,7 @@
 #include "shared/stats/aggregate.h"
 #include "shared/stats/totals.h"
 #include "shared/view/labels.h"
+#include "shared/view/range_label.h"
 #include "util/saturating.h"
 
 namespace shared::view {
@@ -60,14 +61,15 @@ stats::HourTable app_hours(const ViewCtx& ctx, const DistInput& in) {
   const app::Model& model = ctx.model();
   const auto system = model.include_system ? stats::SystemApps::kInclude : stats::SystemApps::kExclude;
   if (model.dist_scope == app::Scope::kPeriod) {
-    const double start = ctx.zone().midnight(in.period.first);
-    const double end = std::min(model.now_ms, ctx.zone().midnight(in.period.end));
+    const app::Query::Days period = in.shown.period();
+    const double start = ctx.zone().midnight(period.first);
+    const double end = std::min(model.now_ms, ctx.zone().midnight(period.end));
     return stats::hour_of_day(in.uses, system, ctx.lookup(), start, end, ctx.zone());
   }
   stats::HourTable table;
   if (in.hour_totals == nullptr) return table;
   std::optional<categories::MergePartners> partners;
-  if (in.device == app::Device::kAll) {
+  if (in.shown.device == app::Device::kAll) {
     partners.emplace(model.meta);
     for (const auto& hour : in.hour_totals->hours)
       for (const auto& entry : hour) partners->add(entry.first);
@@ -220,7 +222,7 @@ Dist build(const ViewCtx& ctx, const DistInput& in, const Hours<K>& hours, doubl
   }
 
   if (model.dist_scope == app::Scope::kPeriod) {
-    dist.note = std::string(in.title);
+    dist.note = range_label(ctx.language(), in.shown, ctx.zone().local(model.now_ms).date);
   } else {
     std::string first(kPlaceholder);
     if (in.hour_totals != nullptr && in.hour_totals->first_ms) {

@@ -20,9 +20,9 @@ namespace shared::view {
 // What the dashboard hands over besides the model's switches (scope,
 // grouping, show-all, include-system, platform, now, language, zone).
 struct DistInput {
-  app::Device device = app::Device::kIos;  // the shown device
-  app::Query::Days period;                 // the shown period's days [first, end)
-  std::string_view title;                  // the period's title, the note of the period scope
+  // The shown period and device; its range_label is the note of the period
+  // scope.
+  app::Query shown;
   std::span<const stats::Use> uses;        // the device's event list
   const summary::HourTotals* hour_totals = nullptr;  // the device's all-time hours; null when none
   std::uint32_t days_with_data = 1;        // days of the period with any counted use

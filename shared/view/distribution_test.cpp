@@ -33,7 +33,7 @@ app::Model fixture(Locale language = Locale::English, app::Platform platform = a
 }
 
 DistInput period_input(std::span<const Use> uses) {
-  return DistInput{app::Device::kIos, {kMonday, {2025, 1, 7}}, "Today", uses, nullptr, 1};
+  return DistInput{app::Query{kMonday, {}, app::Mode::kDay, app::Device::kIos}, uses, nullptr, 1};
 }
 
 TEST(Distribution, HourCellsOfTheMacWithSharesTipsAndSlices) {
@@ -42,7 +42,8 @@ TEST(Distribution, HourCellsOfTheMacWithSharesTipsAndSlices) {
   const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 12), use("app.b", kDay + 9 * kHourMs + 12 * kMinMs, 36)};
   const Dist d = distribution(ctx, period_input(uses));
 
-  EXPECT_EQ(d.note, "Today");
+  // The period scope's note is the period's label.
+  EXPECT_EQ(d.note, "Today, January 6");
   EXPECT_EQ(d.peak_header, "total / peak");
   EXPECT_EQ(d.empty, std::nullopt);
   EXPECT_EQ(d.more, std::nullopt);
@@ -260,14 +261,14 @@ TEST(Distribution, MacAndIphoneAppOfOneNameAreOneRowInTheAllDataScope) {
   totals.hours[9] = {{AppKey("app.notes"), 1200}};
   DistInput in = period_input({});
   in.hour_totals = &totals;
-  in.device = app::Device::kAll;
+  in.shown.device = app::Device::kAll;
   Dist d = distribution(ctx, in);
   ASSERT_EQ(d.rows.size(), 1u);
   EXPECT_EQ(d.rows[0].label, "Notes");
   EXPECT_EQ(d.rows[0].sum, "30m");
   EXPECT_EQ(d.rows[0].icon->letter, "N");
 
-  in.device = app::Device::kMac;  // merge partners only for both devices
+  in.shown.device = app::Device::kMac;  // merge partners only for both devices
   d = distribution(ctx, in);
   EXPECT_EQ(d.rows.size(), 2u);
 }

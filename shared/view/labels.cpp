@@ -62,11 +62,15 @@ std::string tr(const ViewCtx& ctx, std::string_view turkish, std::string_view en
   return std::string(ctx.language().is_english() ? english : turkish);
 }
 
-std::string pct_text(const ViewCtx& ctx, double number) {
+std::string number_text(double number) {
   // Shortest round-trip digits in fixed notation; 1e300 needs 301 digits.
   char digits[400];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
-  const std::string_view text(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+  return std::string(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+}
+
+std::string pct_text(const ViewCtx& ctx, double number) {
+  const std::string text = number_text(number);
   std::string out;
   out.reserve(text.size() + 1);
   if (!ctx.language().is_english()) out += '%';

@@ -15,6 +15,10 @@ namespace shared::view {
 // A copy of `english` when the view's language is English, else of `turkish`.
 std::string tr(const ViewCtx& ctx, std::string_view turkish, std::string_view english);
 
+// The number in its shortest decimal form without exponent (100 -> "100",
+// 42.5 -> "42.5"). Non-finite numbers read "nan" / "inf".
+std::string number_text(double number);
+
 // "{}%" in English, "%{}" in Turkish, the number in its shortest decimal form
 // without exponent (100 -> "100", 42.5 -> "42.5"); callers round first where
 // they want a whole number. Non-finite numbers read "nan" / "inf".

@@ -1,0 +1,16 @@
+// The reply of the kit's three core functions (dwb_core_update,
+// dwb_core_resolve, dwb_core_view): the app core's success text wrapped
+// unchanged as {"ok":<text>}, or its error text as {"err":"<text>"}.
+#pragma once
+
+#include <expected>
+#include <string>
+
+namespace dwbkit {
+
+// {"ok": followed by the success text exactly as given (already JSON: neither
+// parsed nor escaped again) and "}"; or the compact JSON object
+// {"err": error text}.
+std::string to_c_reply(const std::expected<std::string, std::string>& result);
+
+}  // namespace dwbkit

@@ -1,0 +1,22 @@
+// The label of a period as the header and the distribution's note show it.
+#pragma once
+
+#include <string>
+
+#include "shared/app/query.h"
+#include "shared/i18n/locale.h"
+#include "shared/time/clock.h"
+
+namespace shared::view {
+
+// The label of `query`'s period, `today` being the local date of now:
+//   day    English: the day's title ("Today, January 5"); Turkish "Pzt, 5 Oca";
+//   week   English: "This Week" / "Last Week" for the week holding today or
+//          the one before, else the range; Turkish: always the range;
+//   month  "January 2025" / "Ocak 2025";
+//   all    the range.
+// The range is "Jan 6 – Jan 12" (an en dash between spaces) of the first and
+// the last day.
+std::string range_label(const i18n::Locale& language, const app::Query& query, time::Date today);
+
+}  // namespace shared::view
