@@ -131,6 +131,25 @@ TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
   EXPECT_TRUE(h.findAll("bannerButton").isEmpty());
 }
 
+TEST(DashboardFrame, TabReachesNamedControlsAndSpacePressesThem) {
+  ScreensHarness h;
+  h.open(dashboardView());
+  QStringList reached;
+  for (int i = 0; i < 12; ++i) {
+    h.key(Qt::Key_Tab);
+    QQuickItem* focused = h.view->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    reached.append(focused->objectName());
+    EXPECT_FALSE(focused->property("accessibleName").toString().isEmpty()) << focused->objectName().toStdString();
+    if (focused->objectName() == "option_week") break;
+  }
+  EXPECT_TRUE(reached.contains("donateLink"));
+  EXPECT_TRUE(reached.contains("option_mac"));
+  ASSERT_EQ(reached.last(), "option_week");
+  h.key(Qt::Key_Space);
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetMode":"week"})"}));
+}
+
 TEST(DashboardFrame, OptionalLabelsDecideThePickerEntries) {
   ScreensHarness h;
   auto doc = dashboardView();
