@@ -134,6 +134,9 @@ class Store {
   // inside still succeeds or fails alone (a failed call undoes only itself).
   Result<void> begin_batch();
   // Commits the batch. When that fails, all of the batch is rolled back.
+  // When an insert or restitch inside failed in a way that made SQLite undo
+  // the whole batch at once (a full disk, an I/O error), the error is that
+  // call's own ("database or disk is full").
   Result<void> end_batch();
 
   // Latest interval end / start of the devices of `kind`; nothing when the

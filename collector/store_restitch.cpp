@@ -157,12 +157,11 @@ class Rebuild {
   std::string_view device_;
 };
 
-}  // namespace
-
-Result<void> Store::restitch(std::string_view device, double since) {
+Result<void> rebuild_from(Store::Impl& impl, std::string_view device, double since) {
+  impl.intervals_changed();
   const std::int64_t since_us = focus::cf_to_unix_us(since);
-  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl_->db));
-  Rebuild rebuild(*impl_, device);
+  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl.db));
+  Rebuild rebuild(impl, device);
 
   // An interval that reaches into the last reopen window before `since`
   // may be taken up again by an overlay event from `since` on.
@@ -181,7 +180,14 @@ Result<void> Store::restitch(std::string_view device, double since) {
   return tx.commit();
 }
 
+}  // namespace
+
+Result<void> Store::restitch(std::string_view device, double since) {
+  return impl_->noted(rebuild_from(*impl_, device, since));
+}
+
 Result<void> Store::restitch_all() {
+  impl_->intervals_changed();
   STORE_TRY(sql::exec(impl_->db, kClearStitched));
   std::vector<std::string> ids;
   {

@@ -88,7 +88,6 @@ Result<void> migrate(Store& store, sqlite3* db) {
   if (!*has_source) {
     if (auto r = sql::exec(db, kAddSource); !r) return r;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   auto version = stitch_version(db);
   if (!version) return std::unexpected(std::move(version.error()));
   if (*version == kStitchVersion) return {};
@@ -109,6 +108,10 @@ Result<Store> Store::open(const std::filesystem::path& path) {
     return std::unexpected(std::move(err));
   }
   sqlite3_extended_result_codes(db, 1);
+  // Before the first statement: opening runs the schema script, which must
+  // wait for another process that is opening, checkpointing or writing the
+  // same file, as every later statement does.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Store store(std::make_unique<Impl>(db));
   if (auto r = migrate(store, db); !r) return std::unexpected(std::move(r.error()));  // closes
   return store;

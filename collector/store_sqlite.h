@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -181,8 +183,29 @@ struct Store::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // A failed call inside a batch that made SQLite undo the whole batch (a
+  // full disk, an I/O error) is kept, so that end_batch reports it instead of
+  // the bare fact of the rollback.
+  template <class T>
+  Result<T> noted(Result<T> result) {
+    if (!result && batch_open && !batch_failure && sqlite3_get_autocommit(db) != 0) batch_failure = result.error();
+    return result;
+  }
+
+  // Forgets what is remembered about the stored intervals (after this
+  // connection rewrote stitched ones).
+  void intervals_changed() { first_stitched.clear(); }
+
   sqlite3* db;
   sql::StatementCache cache;
+  bool batch_open = false;
+  std::optional<StoreError> batch_failure;
+  // Earliest start of each device's stitched intervals (nothing: it has none),
+  // as the restore's overlap test needs it for every restored day. Valid while
+  // this connection wrote no stitched interval and no other connection
+  // committed anything: `data_version` is the database's count of the latter.
+  std::map<std::string, std::optional<std::int64_t>, std::less<>> first_stitched;
+  std::int64_t first_stitched_version = -1;
 };
 
 }  // namespace collector::store

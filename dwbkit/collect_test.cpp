@@ -6,6 +6,7 @@
 #include <set>
 
 #include "collector/testing/demo_home.h"
+#include "collector/testing/full_disk.h"
 #include "collector/testing/test_home.h"
 #include "collector/testing/unprivileged.h"
 #include "dwbkit/kit_state.h"
@@ -113,6 +114,26 @@ TEST(CollectTick, DemoHomeFirstTickThenNothingNewThenOneNewFile) {
       EXPECT_EQ(after.at(device), rows) << device;
     }
   }
+}
+
+// On a full disk the tick names the failure itself, keeps nothing of the
+// tick, and the next tick on a freed disk stores everything.
+TEST(CollectTick, FullDiskIsReportedWithTheStatementsOwnMessage) {
+  collector::testing::FullDisk disk;  // outlives the fixture's connection
+  Fixture f;
+  collector::testing::write_demo_home(f.home.home(), {.weeks = 2, .phones = 2, .end_unix_s = 1717200000});
+  f.make_kit();
+  { auto opened = f.kit->store(); }
+  disk.fill();
+  auto full = f.tick();
+  EXPECT_EQ(full.error, "store: database or disk is full");
+  EXPECT_FALSE(full.changed);
+  disk.free_up();
+  EXPECT_TRUE(intervals_by_device(*f.kit).empty());
+  auto freed = f.tick();
+  EXPECT_EQ(freed.error, std::nullopt);
+  EXPECT_TRUE(freed.changed);
+  EXPECT_EQ(intervals_by_device(*f.kit).size(), 3u);
 }
 
 TEST(CollectTick, DiscoveryFailureTouchesNoDatabase) {
