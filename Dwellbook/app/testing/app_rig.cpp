@@ -20,9 +20,14 @@ std::string textOf(const util::json::Value* v, std::string fallback) {
 
 }  // namespace
 
-ScriptedCore::ScriptedCore() {
+ScriptedCore::ScriptedCore(EventLog& log) : log_(log) {
   onSend = [this](std::string_view event) -> std::optional<std::string> {
+    log_.add("core " + std::string(event));
     follow(event);
+    if (event == "\"CopyJson\"") {
+      return panel::testing::effects(
+          {panel::testing::clipboard(2, util::json::write(util::json::Object{{"text", kCopiedText}}))});
+    }
     util::json::Value view = panel::testing::dashboardView();
     auto& root = view.as_object();
     root.insert_or_assign("device", device_);

@@ -21,10 +21,13 @@
 namespace dwellbook::app::testing {
 
 // The core as the panel sees it: every event renders; the view is a month's
-// dashboard whose device, mode and grouping follow the events.
+// dashboard whose device, mode and grouping follow the events; "CopyJson"
+// asks for the clipboard with kCopiedText. Each event is also logged as
+// "core <event>".
 class ScriptedCore final : public panel::testing::FakeBridge {
  public:
-  ScriptedCore();
+  static constexpr char kCopiedText[] = R"({"dashboard":"copied"})";
+  explicit ScriptedCore(EventLog& log);
   // The events sent, as their JSON texts ("\"Refresh\"", {"SetMode":"week"}).
   const std::vector<std::string>& events() const { return sent; }
   // The events sent since the last call.
@@ -32,6 +35,7 @@ class ScriptedCore final : public panel::testing::FakeBridge {
 
  private:
   void follow(std::string_view eventJson);
+  EventLog& log_;
   std::size_t taken_ = 0;
   std::string device_ = "all";
   std::string mode_ = "month";
@@ -50,7 +54,7 @@ struct AppRig {
   std::unique_ptr<platform::Settings> settings;
   platform::testing::RecordingLogSink log;
   FakeKitCalls kit{events};
-  std::shared_ptr<ScriptedCore> core = std::make_shared<ScriptedCore>();
+  std::shared_ptr<ScriptedCore> core = std::make_shared<ScriptedCore>(events);
   FakeLoginItem loginItem{events};
   FakeDesktop desktop{events};
   FakeUpdater updater{events};
