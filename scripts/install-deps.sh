@@ -14,11 +14,11 @@ packages=(
   util-linux
   # the panel and the desktop application
   qt6-base-dev qt6-declarative-dev qt6-svg-dev fonts-dejavu-core
-  # the panel's category and setup symbols (glyphs of the Material Icons font)
-  fonts-material-design-icons-iconfont
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
+  # the panel's category and setup symbols (glyphs of the Material Icons font)
+  fonts-material-design-icons-iconfont
   # the local web server; Chromium for its browser test (node and npm, which
   # install playwright-core, come with the machine), wrk for its load benchmark
   libasio-dev chromium wrk

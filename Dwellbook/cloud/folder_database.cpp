@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -51,22 +52,22 @@ std::expected<void, CloudError> saveZoneIn(const std::optional<fs::path>& root, 
   return {};
 }
 
-// The asset file names an existing record file refers to (none when it
-// cannot be read).
-std::set<std::string> assetsOf(const fs::path& dir, const std::string& name) {
-  std::set<std::string> out;
-  auto text = util::read_file(dir / recordfile::fileName(name));
-  if (!text) return out;
-  auto record = recordfile::read(*text, dir);
-  if (!record) return out;
-  for (const auto& [field, value] : record->fields) {
-    if (const auto* asset = std::get_if<Asset>(&value)) out.insert(asset->file.filename().string());
+// The asset files in the zone, by the prefix of their record. One listing
+// serves a whole batch: reading each old record to find its assets would
+// double the cost of a save.
+std::map<std::string, std::vector<std::string>, std::less<>> assetsByRecord(const fs::path& dir) {
+  std::map<std::string, std::vector<std::string>, std::less<>> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string file = it->path().filename().string();
+    if (!file.ends_with(".asset")) continue;
+    const std::size_t dot = file.find('.');  // encoded record names hold no dot
+    out[file.substr(0, dot + 1)].push_back(std::move(file));
   }
   return out;
 }
 
-std::optional<CloudError> saveOne(const fs::path& dir, Record record) {
-  const std::set<std::string> before = assetsOf(dir, record.name);
+std::optional<CloudError> saveOne(const fs::path& dir, Record record, const std::vector<std::string>& before) {
   std::set<std::string> kept;
   for (auto& [field, value] : record.fields) {
     auto* asset = std::get_if<Asset>(&value);
@@ -102,9 +103,14 @@ std::expected<std::vector<RecordSaveResult>, CloudError> saveRecordsIn(const std
   const bool zoneThere = fs::is_directory(*dir, ec);
   std::vector<RecordSaveResult> results;
   results.reserve(records.size());
+  const auto assets = zoneThere ? assetsByRecord(*dir) : decltype(assetsByRecord(*dir)){};
+  static const std::vector<std::string> kNone;
   for (auto& record : records) {
     std::string name = record.name;
-    results.push_back({std::move(name), zoneThere ? saveOne(*dir, std::move(record)) : zoneNotFound()});
+    auto it = assets.find(recordfile::assetPrefix(name));
+    std::optional<CloudError> error =
+        zoneThere ? saveOne(*dir, std::move(record), it == assets.end() ? kNone : it->second) : zoneNotFound();
+    results.push_back({std::move(name), std::move(error)});
   }
   return results;
 }
