@@ -147,6 +147,7 @@ TEST(PanelWindow, NewDataRefreshesThePanelAndAsksForARound) {
     const auto events = rig.core->events();
     return std::find(events.begin(), events.end(), R"("Refresh")") != events.end();
   }));
+  ASSERT_TRUE(rig.spinUntil([&] { return !rig.app->cloud().isRunning(); }));  // the first round has ended
   // A minute after the last round began: 10 s from now.
   rig.clock.advance(9s);
   EXPECT_EQ(rounds, 1);
