@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/work_dir.h"
 #include "collector/store.h"
 #include "dwbkit/day_blob.h"
 #include "dwbkit/restore.h"
@@ -46,25 +47,8 @@ std::vector<Interval> day_of_use(std::int64_t day) {
   return out;
 }
 
-class WorkDir {
- public:
-  WorkDir() {
-    std::string tmpl = (fs::temp_directory_path() / "dwb-restore-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-const WorkDir& work() {
-  static const WorkDir dir;
+const bench::WorkDir& work() {
+  static const bench::WorkDir dir("dwb-restore-bench");
   return dir;
 }
 

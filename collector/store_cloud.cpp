@@ -41,11 +41,7 @@ Result<std::optional<std::int64_t>> first_stitched_start(Store::Impl& impl, std:
   if (auto it = impl.first_stitched.find(device); it != impl.first_stitched.end()) return it->second;
   STORE_ASSIGN(auto stmt, impl.cache.get(kFirstStitched));
   STORE_TRY(stmt->bind(1, device));
-  STORE_ASSIGN(bool row, stmt->step());
-  std::optional<std::int64_t> first;
-  if (row) {
-    STORE_ASSIGN(first, stmt->optional_integer(0));
-  }
+  STORE_ASSIGN(std::optional<std::int64_t> first, sql::single_optional_integer(*stmt));
   impl.first_stitched.emplace(std::string(device), first);
   return first;
 }

@@ -44,12 +44,6 @@ double cf_with_margin(std::int64_t us) {
   return static_cast<double>(us) / 1'000'000.0 - sql::kCfEpochUnix - 0.001;
 }
 
-Result<std::optional<std::int64_t>> single_optional_integer(sql::Statement& stmt) {
-  STORE_ASSIGN(bool row, stmt.step());
-  if (!row) return std::optional<std::int64_t>{};
-  return stmt.optional_integer(0);
-}
-
 class Rebuild {
  public:
   Rebuild(Store::Impl& impl, std::string_view device) : impl_(impl), device_(device) {}
@@ -60,7 +54,7 @@ class Rebuild {
     STORE_ASSIGN(auto stmt, impl_.cache.get(kReachingStart));
     STORE_TRY(stmt->bind(1, device_));
     STORE_TRY(stmt->bind(2, us));
-    return single_optional_integer(*stmt);
+    return sql::single_optional_integer(*stmt);
   }
 
   // When the device's app still open at the last stitch opened.
@@ -139,7 +133,7 @@ class Rebuild {
     STORE_ASSIGN(auto stmt, impl_.cache.get(kCrossingStart));
     STORE_TRY(stmt->bind(1, device_));
     STORE_TRY(stmt->bind(2, us));
-    return single_optional_integer(*stmt);
+    return sql::single_optional_integer(*stmt);
   }
 
   // Whether the overlay appears in [us, us + reopen window] (with a

@@ -46,6 +46,12 @@ constexpr const char* kSchema =
 
 constexpr const char* kAddSource = "ALTER TABLE interval ADD COLUMN source INTEGER NOT NULL DEFAULT 0;";
 
+// The few intervals longer than the bound that lets a window be read by its
+// start (see kLongIntervalUs). SQLite keeps a partial index up to date for
+// every writer of the file, so the bound holds whoever wrote the rows.
+constexpr const char* kLongIndex =
+    "CREATE INDEX IF NOT EXISTS interval_long ON interval (device, start_us) WHERE " DWB_LONG_INTERVAL ";";
+
 // Version of the stitching rules the stored intervals were built with.
 constexpr std::int64_t kStitchVersion = 2;
 constexpr int kBusyTimeoutMs = 10'000;
@@ -88,6 +94,7 @@ Result<void> migrate(Store& store, sqlite3* db) {
   if (!*has_source) {
     if (auto r = sql::exec(db, kAddSource); !r) return r;
   }
+  if (auto r = sql::exec(db, kLongIndex); !r) return r;
   auto version = stitch_version(db);
   if (!version) return std::unexpected(std::move(version.error()));
   if (*version == kStitchVersion) return {};

@@ -86,6 +86,10 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Steps `stmt` once: the first column of its row as an optional integer
+// (NULL or no row: nothing).
+Result<std::optional<std::int64_t>> single_optional_integer(Statement& stmt);
+
 class StatementCache;
 
 // A statement borrowed from the cache; reset, its bindings cleared and handed
@@ -170,6 +174,13 @@ constexpr std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
 }
 
 inline constexpr std::int64_t kDayUs = 86'400'000'000;
+
+// Intervals longer than this (4 hours) are rare; the partial index
+// `interval_long` keeps them apart, so that every other interval overlapping a
+// window starts less than this before the window does. The condition is SQL
+// text, the same in the index and in the queries that must use it.
+inline constexpr std::int64_t kLongIntervalUs = 14'400'000'000;
+#define DWB_LONG_INTERVAL "end_us - start_us > 14400000000"
 // Seconds from 1970-01-01 to 2001-01-01, the epoch of stream times.
 inline constexpr double kCfEpochUnix = 978'307'200.0;
 

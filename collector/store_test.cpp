@@ -67,7 +67,7 @@ TEST_F(StoreTest, OpeningAnEmptyFileCreatesTheSchemaAndMarker) {
   EXPECT_EQ(db.rows("SELECT name FROM sqlite_master ORDER BY name"),
             (std::vector<std::vector<std::string>>{
                 {"'cloud_sent'"}, {"'device'"}, {"'focus'"}, {"'info'"}, {"'interval'"}, {"'interval_end'"},
-                {"'sqlite_autoindex_device_1'"}, {"'sqlite_autoindex_info_1'"}}));
+                {"'interval_long'"}, {"'sqlite_autoindex_device_1'"}, {"'sqlite_autoindex_info_1'"}}));
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('interval')"),
             (std::vector<std::vector<std::string>>{
                 {"'device'"}, {"'start_us'"}, {"'end_us'"}, {"'app'"}, {"'source'"}}));
@@ -467,7 +467,7 @@ TEST_F(StoreTest, ValuesOfAnotherTypeFailTheRead) {
   auto rows = store.intervals(both, 0, std::numeric_limits<std::int64_t>::max());
   ASSERT_FALSE(rows);
   EXPECT_EQ(rows.error().code, SQLITE_MISMATCH);
-  EXPECT_EQ(rows.error().message, "invalid column type text at index 3 (end_us): expected integer");
+  EXPECT_EQ(rows.error().message, "invalid column type text at index 1 (end_us): expected integer");
   {
     SqliteProbe db(path());
     db.exec("UPDATE interval SET end_us = 200.5 WHERE app = 'B'");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "collector/collect.h"
 #include "collector/store.h"
 
 namespace resolver {
@@ -74,6 +75,13 @@ class KitState {
   // nothing when another thread holds it.
   std::optional<StoreLock> try_store();
 
+  // What the collect ticks of this kit remember of the stream files they
+  // stored. Only for the holder of the store lock (`held`), which guards it.
+  collector::collect::SeenFiles& seen_files(const StoreLock& held) {
+    (void)held;
+    return seen_files_;
+  }
+
  private:
   std::filesystem::path data_folder_;
   std::unique_ptr<util::ThreadPool> runtime_;
@@ -81,6 +89,7 @@ class KitState {
   std::mutex store_mutex_;
   std::optional<collector::store::Store> store_;
   std::optional<collector::store::StoreError> open_failure_;  // see StoreLock::open_failure
+  collector::collect::SeenFiles seen_files_;                  // guarded by the store lock
 };
 
 // "history.sqlite" in `data_folder`, as a path SQLite opens as a file even
