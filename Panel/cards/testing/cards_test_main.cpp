@@ -1,16 +1,13 @@
 // The cards tests' main: a QGuiApplication on the offscreen platform with the
-// software renderer, the screens' and the cards' modules compiled in, and
-// the panel's pinned font as the application font, then every test.
+// software renderer and the panel's pinned font as the application font,
+// then every test. (The screens' harness brings both QML modules in.)
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdlib>
 
 #include "Panel/views/qt/engine.h"
-
-Q_IMPORT_QML_PLUGIN(Dwellbook_PanelPlugin)
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

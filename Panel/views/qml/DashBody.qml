@@ -10,7 +10,7 @@ Column {
     id: body
     required property Screens screens
     readonly property var b: screens.body
-    readonly property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
+    readonly property var dash: screens.dash
     readonly property bool iphone: screens.iphone
     readonly property bool still: screens.env.still
     readonly property int springMs: Rules.motionMs("body", still)

@@ -8,7 +8,8 @@ Item {
     required property Screens screens
     readonly property var h: screens.hero
     readonly property bool iphone: screens.iphone
-    readonly property int rollMs: screens.env.still ? 0 : 350
+    // Figures roll with the body's spring.
+    readonly property int rollMs: Rules.motionMs("body", screens.env.still)
 
     implicitHeight: iphone ? narrow.implicitHeight + 2 : macLook.implicitHeight
     implicitWidth: iphone ? narrow.implicitWidth : macLook.implicitWidth

@@ -86,7 +86,7 @@ Rectangle {
             text: sheet.p ? sheet.p.remaining : ""
             size: 12
             color: Theme.tertiaryText
-            duration: sheet.still ? 0 : 200
+            duration: Rules.motionMs("crossFade", sheet.still)
         }
     }
 }

@@ -35,9 +35,7 @@ QString linkOf(ScreensHarness& h, const char* header) {
 
 TEST(DashBody, SwitchesOfferTheOtherModeAndSendIt) {
   ScreensHarness h;
-  h.show(body("cats", "apps", nullptr));
-  h.load("PanelView");
-  h.takeSent();
+  h.open(body("cats", "apps", nullptr));
   EXPECT_EQ(linkOf(h, "mostUsedHeader"), "Show Apps");
   EXPECT_EQ(linkOf(h, "timeOfDayHeader"), "Show Categories");
   EXPECT_EQ(h.find("groupsSwitch")->property("accessibleName").toString(), "Show Groups");
@@ -66,9 +64,7 @@ TEST(DashBody, TableToggleIsViewStateAndSendsNothing) {
     HarnessOptions options;
     options.tableOpen = tableOpen;
     ScreensHarness h(options);
-    h.show(dashboardView());
-    h.load("PanelView");
-    h.takeSent();
+    h.open(dashboardView());
     EXPECT_EQ(h.findAll("chartCard").size(), tableOpen ? 0 : 1);
     EXPECT_EQ(h.findAll("tableCard").size(), tableOpen ? 1 : 0);
     EXPECT_EQ(h.find("tableChevron")->rotation(), tableOpen ? 90 : 0);
@@ -89,9 +85,7 @@ TEST(DashBody, UpdatedLineSendsUpdateNowWhileEnabled) {
   set(doc, {"t"}, "updateNow", "Update Now");
   set(doc, {"t"}, "updating", "Updating…");
   set(doc, {}, "refreshing", nullptr);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   h.click(h.find("updateNowLink"));
   h.click(h.find("updateNowLink"));  // not debounced
   h.key(Qt::Key_R, Qt::ControlModifier);
@@ -109,9 +103,7 @@ TEST(DashBody, UpdatedLineSendsUpdateNowWhileEnabled) {
 
 TEST(DashBody, CardEventsKeepWholeNumbers) {
   ScreensHarness h;
-  h.show(dashboardView());
-  h.load("PanelView");
-  h.takeSent();
+  h.open(dashboardView());
   h.screens->send(QVariantMap{{"BarClicked", 2}});
   h.screens->send(QVariantMap{{"BarClicked", 3.0}});
   h.screens->send(QStringLiteral("ClearHour"));
@@ -128,9 +120,7 @@ TEST(DashBody, TwoFingerSwipeStepsOncePerGesture) {
   auto doc = dashboardView();
   set(doc, {}, "prevDisabled", false);
   set(doc, {}, "nextDisabled", false);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   const QPointF at = h.find("summaryCard")->mapToScene(QPointF(40, 40));
   wheel(h.view.get(), at, {50, 2}, Qt::ScrollBegin);
   wheel(h.view.get(), at, {50, 2}, Qt::ScrollUpdate);  // 100 > 90: steps back

@@ -31,9 +31,7 @@ util::json::Value setupView() {
 
 TEST(CategoriesScreen, RowsSendChangesAndResets) {
   ScreensHarness h;
-  h.show(categoriesView());
-  h.load("PanelView");
-  h.takeSent();
+  h.open(categoriesView());
   EXPECT_TRUE(h.findAll("dashboardStack").isEmpty());  // no controls, banner or body
   EXPECT_FALSE(h.findAll("headerTitle").isEmpty());    // the header stays
 
@@ -87,9 +85,7 @@ TEST(CategoriesScreen, AThousandAppsCreateRowsOnlyForWhatIsVisible) {
 TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
   ScreensHarness h;
   auto doc = setupView();
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   const auto buttons = h.findAll("stepButton");
   ASSERT_EQ(buttons.size(), 3);
   for (auto* b : buttons) h.click(b);
@@ -107,12 +103,8 @@ TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
 
 TEST(PreparingSheet, TakesClicksAndShowsItsProgress) {
   ScreensHarness h;
-  auto doc = fullView();
-  set(doc, {}, "setup", nullptr);
-  set(doc, {}, "categories", nullptr);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  auto doc = testing::preparingOverDashboard();
+  h.open(doc);
   auto* track = h.find("progressTrack");
   EXPECT_EQ(h.find("progressFill")->width(), 0.25 * track->width());
   h.click(h.find("preparingView"), QPointF(h.find("preparingView")->width() / 2, 150));

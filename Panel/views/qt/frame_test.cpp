@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickWindow>
+#include <QTest>
 
 #include "Panel/testing/qt_support.h"
 #include "Panel/testing/view_fixture.h"
@@ -47,6 +48,25 @@ TEST(PanelView, ChoosesTheScreenFromTheViewModel) {
   EXPECT_TRUE(h.findAll("dashboardView").isEmpty());
 }
 
+TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
+  ScreensHarness h;
+  auto doc = testing::preparingOverDashboard();
+  h.show(doc);
+  h.load("PanelView");
+  auto* sheet = h.findAll("preparingLoader").first();
+  EXPECT_EQ(sheet->opacity(), 1);
+  EXPECT_FALSE(h.findAll("dashboardView").isEmpty());  // under the sheet
+
+  set(doc, {}, "preparing", nullptr);
+  h.show(doc);
+  QTest::qWait(120);
+  EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
+  EXPECT_LT(sheet->opacity(), 1);
+  QTest::qWait(400);
+  EXPECT_EQ(sheet->opacity(), 0);
+  EXPECT_TRUE(h.findAll("preparingView").isEmpty());
+}
+
 TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
   ScreensHarness h;
   auto doc = dashboardView();
@@ -54,9 +74,7 @@ TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
   set(doc, {}, "mode", "month");
   set(doc, {}, "nextDisabled", false);
   set(doc, {}, "prevDisabled", nullptr);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
 
   h.click(h.find("prevButton"));
   EXPECT_EQ(h.screens->direction(), -1);
@@ -74,9 +92,7 @@ TEST(DashboardFrame, RefusedStepsSendNothingFromButtonsOrKeys) {
   auto doc = dashboardView();
   set(doc, {}, "nextDisabled", true);
   set(doc, {}, "prevDisabled", true);
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   h.click(h.find("nextButton"));
   h.click(h.find("prevButton"));
   h.key(Qt::Key_Right);
@@ -103,9 +119,7 @@ TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
                                    {"action", util::json::Value(action)},
                                    {"primary", util::json::Value(true)}};
   set(doc, {}, "bannerAction", util::json::Value(button));
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   EXPECT_TRUE(h.find("bannerText")->isVisible());
   h.click(h.find("bannerButton"));
   EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":{"open":"screenTime"}})"}));
@@ -115,6 +129,25 @@ TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
   h.show(doc);
   h.settle();
   EXPECT_TRUE(h.findAll("bannerButton").isEmpty());
+}
+
+TEST(DashboardFrame, TabReachesNamedControlsAndSpacePressesThem) {
+  ScreensHarness h;
+  h.open(dashboardView());
+  QStringList reached;
+  for (int i = 0; i < 12; ++i) {
+    h.key(Qt::Key_Tab);
+    QQuickItem* focused = h.view->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    reached.append(focused->objectName());
+    EXPECT_FALSE(focused->property("accessibleName").toString().isEmpty()) << focused->objectName().toStdString();
+    if (focused->objectName() == "option_week") break;
+  }
+  EXPECT_TRUE(reached.contains("donateLink"));
+  EXPECT_TRUE(reached.contains("option_mac"));
+  ASSERT_EQ(reached.last(), "option_week");
+  h.key(Qt::Key_Space);
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetMode":"week"})"}));
 }
 
 TEST(DashboardFrame, OptionalLabelsDecideThePickerEntries) {

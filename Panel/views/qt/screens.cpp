@@ -173,49 +173,63 @@ QString Screens::screen() const {
   return model_->setup ? QStringLiteral("setup") : QStringLiteral("dashboard");
 }
 
+QVariant Screens::vm() const {
+  if (!vmVariant_) vmVariant_ = model_ ? toVariant(*model_) : QVariant::fromValue(nullptr);
+  return *vmVariant_;
+}
+
+QVariant Screens::dash() const {
+  if (!dashVariant_) dashVariant_ = model_ ? toVariant(model_->dash) : QVariant::fromValue(nullptr);
+  return *dashVariant_;
+}
+
 QString Screens::title() const { return model_ ? model_->title() : QString(); }
 
 bool Screens::tableShown() const { return tableToggled_ != dashEnv_->tableOpen(); }
 
+namespace {
+// Replaces `slot` with `value` and emits `signal` when they differ.
+template <class T>
+void update(Screens* self, T& slot, T value, void (Screens::*signal)()) {
+  if (slot == value) return;
+  slot = std::move(value);
+  emit(self->*signal)();
+}
+}  // namespace
+
 void Screens::rebuild() {
   model_ = core_ ? core_->vm() : nullptr;
-  frame_.clear();
-  body_.clear();
-  hero_.clear();
-  updated_.clear();
-  categories_.clear();
-  setup_.clear();
-  copy_.clear();
-  preparing_ = QVariant::fromValue(nullptr);
-  vmVariant_ = QVariant::fromValue(nullptr);
+  vmVariant_.reset();
+  dashVariant_.reset();
+  QVariantMap frame, body, hero, updated, categories, setup, copy;
+  QVariant preparing = QVariant::fromValue(nullptr);
   bool bodyShown = false;
   if (model_) {
     const model::ViewModel& vm = *model_;
-    vmVariant_ = toVariant(vm);
-    frame_ = frameOf(vm, *dashEnv_, iphone());
+    frame = frameOf(vm, *dashEnv_, iphone());
     if (vm.dash && !vm.categories) {
       bodyShown = true;
-      body_ = bodyOf(vm, *vm.dash, iphone());
-      hero_ = heroOf(vm, vm.dash->hero);
+      body = bodyOf(vm, *vm.dash, iphone());
+      hero = heroOf(vm, vm.dash->hero);
     }
     const auto line = views::updatedLine(vm, dashEnv_->updateNowLink());
-    updated_ = {{"updated", orNull(line.updated)},
-                {"spinner", line.spinner},
-                {"link", line.link},
-                {"linkText", line.linkText},
-                {"linkEnabled", line.linkEnabled}};
+    updated = {{"updated", orNull(line.updated)},
+               {"spinner", line.spinner},
+               {"link", line.link},
+               {"linkText", line.linkText},
+               {"linkEnabled", line.linkEnabled}};
     if (vm.categories) {
-      categories_ = categoriesOf(*vm.categories, vm.t);
+      categories = categoriesOf(*vm.categories, vm.t);
       appRows_->setRows(vm.categories->apps, vm.categories->options);
     } else {
       appRows_->setRows({}, {});
     }
-    if (vm.setup) setup_ = setupOf(*vm.setup);
-    if (vm.preparing) preparing_ = toVariant(*vm.preparing);
-    copy_ = {{"shown", !vm.setup.has_value()},
-             {"label", vm.copy.label},
-             {"disabled", vm.copy.disabled},
-             {"hint", vm.t.copyHint}};
+    if (vm.setup) setup = setupOf(*vm.setup);
+    if (vm.preparing) preparing = toVariant(*vm.preparing);
+    copy = {{"shown", !vm.setup.has_value()},
+            {"label", vm.copy.label},
+            {"disabled", vm.copy.disabled},
+            {"hint", vm.t.copyHint}};
   } else {
     appRows_->setRows({}, {});
   }
@@ -227,6 +241,14 @@ void Screens::rebuild() {
   if (!model_ || model_->setup) setDirection(0);
   bodyShown_ = bodyShown;
   emit changed();
+  update(this, frame_, std::move(frame), &Screens::frameChanged);
+  update(this, body_, std::move(body), &Screens::bodyChanged);
+  update(this, hero_, std::move(hero), &Screens::heroChanged);
+  update(this, updated_, std::move(updated), &Screens::updatedLineChanged);
+  update(this, categories_, std::move(categories), &Screens::categoriesChanged);
+  update(this, setup_, std::move(setup), &Screens::setupChanged);
+  update(this, preparing_, std::move(preparing), &Screens::preparingChanged);
+  update(this, copy_, std::move(copy), &Screens::copyButtonChanged);
   emit tableShownChanged();
 }
 

@@ -32,8 +32,11 @@ class Screens : public QObject {
   // "spinner" (no view model; "" when still), "setup" or "dashboard".
   Q_PROPERTY(QString screen READ screen NOTIFY changed)
   Q_PROPERTY(bool still READ still CONSTANT)
-  // The view model as maps (null without one).
+  // The view model as maps (null without one), and its dashboard alone.
+  // Each is made on first read after a change; QML turns a read into a
+  // script object, so a view reads either once per change.
   Q_PROPERTY(QVariant vm READ vm NOTIFY changed)
+  Q_PROPERTY(QVariant dash READ dash NOTIFY changed)
   Q_PROPERTY(QString title READ title NOTIFY changed)
   // The outer environment (host, still, accessory, switches) and the
   // dashboard column's, which adds the look.
@@ -41,15 +44,15 @@ class Screens : public QObject {
   Q_PROPERTY(panel::PanelEnvironment* dashEnv READ dashEnv CONSTANT)
   Q_PROPERTY(bool iphone READ iphone NOTIFY changed)
 
-  Q_PROPERTY(QVariantMap frame READ frame NOTIFY changed)
-  Q_PROPERTY(QVariantMap body READ body NOTIFY changed)
-  Q_PROPERTY(QVariantMap hero READ hero NOTIFY changed)
-  Q_PROPERTY(QVariantMap updatedLine READ updatedLine NOTIFY changed)
-  Q_PROPERTY(QVariantMap categories READ categories NOTIFY changed)
+  Q_PROPERTY(QVariantMap frame READ frame NOTIFY frameChanged)
+  Q_PROPERTY(QVariantMap body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
+  Q_PROPERTY(QVariantMap updatedLine READ updatedLine NOTIFY updatedLineChanged)
+  Q_PROPERTY(QVariantMap categories READ categories NOTIFY categoriesChanged)
   Q_PROPERTY(panel::views::CategoryRowsModel* appRows READ appRows CONSTANT)
-  Q_PROPERTY(QVariantMap setup READ setup NOTIFY changed)
-  Q_PROPERTY(QVariant preparing READ preparing NOTIFY changed)
-  Q_PROPERTY(QVariantMap copyButton READ copyButton NOTIFY changed)
+  Q_PROPERTY(QVariantMap setup READ setup NOTIFY setupChanged)
+  Q_PROPERTY(QVariant preparing READ preparing NOTIFY preparingChanged)
+  Q_PROPERTY(QVariantMap copyButton READ copyButton NOTIFY copyButtonChanged)
 
   // View state.
   Q_PROPERTY(int direction READ direction NOTIFY directionChanged)
@@ -70,7 +73,8 @@ class Screens : public QObject {
 
   QString screen() const;
   bool still() const { return mode_ == Mode::Still; }
-  QVariant vm() const { return vmVariant_; }
+  QVariant vm() const;
+  QVariant dash() const;
   QString title() const;
   PanelEnvironment* env() const { return env_; }
   PanelEnvironment* dashEnv() const { return dashEnv_; }
@@ -129,7 +133,19 @@ class Screens : public QObject {
   Q_INVOKABLE void send(const QVariant& event);
 
  signals:
+  // The view model changed: the screen, the maps of the view model, the
+  // title and the look. Each group below has its own signal and is emitted
+  // only when its values changed, so a refresh that changes one figure does
+  // not rebuild every binding.
   void changed();
+  void frameChanged();
+  void bodyChanged();
+  void heroChanged();
+  void updatedLineChanged();
+  void categoriesChanged();
+  void setupChanged();
+  void preparingChanged();
+  void copyButtonChanged();
   void directionChanged();
   void tableShownChanged();
   void sideWidthChanged();
@@ -146,7 +162,8 @@ class Screens : public QObject {
   std::function<QDate()> today_;
 
   std::shared_ptr<const model::ViewModel> model_;
-  QVariant vmVariant_;
+  mutable std::optional<QVariant> vmVariant_;
+  mutable std::optional<QVariant> dashVariant_;
   QVariantMap frame_, body_, hero_, updated_, categories_, setup_, copy_;
   QVariant preparing_;
 

@@ -96,9 +96,7 @@ TEST(DayPicker, OpensOnTheLabelAndSendsThePickedDay) {
   set(doc, {}, "anchor", "2026-12-10");
   set(doc, {}, "firstDay", "2026-12-03");
   set(doc, {}, "today", "2026-12-16");
-  h.show(doc);
-  h.load("PanelView");
-  h.takeSent();
+  h.open(doc);
   h.click(h.find("rangeLabel"));
   ASSERT_FALSE(h.findAll("monthGrid").isEmpty());
   h.click(h.find("day_10"));  // already selected

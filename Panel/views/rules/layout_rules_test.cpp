@@ -181,6 +181,7 @@ TEST(Motion, SpringsSettleAndTheStillSwitchStopsThem) {
   EXPECT_EQ(motionMs(motion::body, true), 0);
   EXPECT_EQ(motionMs(motion::rootFade, false), 350);
   EXPECT_EQ(motionMs(motion::rootFade, true), 0);
+  EXPECT_EQ(motionMs(motion::crossFade, false), 200);
 }
 
 }  // namespace

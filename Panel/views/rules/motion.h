@@ -26,6 +26,7 @@ inline constexpr double rootFade = 0.35;          // the preparing sheet, ease-o
 inline constexpr double updatedLine = 0.15;       // refreshing starts or stops, ease-out
 inline constexpr double progress = 0.45;          // the progress fill, linear
 inline constexpr double sliding = 1.1;            // the unknown-progress glide, each way
+inline constexpr double crossFade = 0.2;          // a text fading into the next
 inline constexpr double chartHover = 0.12;        // a chart's tip and hovered bar, ease-out
 }  // namespace motion
 

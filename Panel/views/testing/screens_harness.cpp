@@ -4,10 +4,15 @@
 
 #include <QQmlEngine>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
 #include "Panel/testing/qt_support.h"
+#include "Panel/testing/view_fixture.h"
 #include "Panel/views/qt/engine.h"
+
+// The module is compiled in; the panel's offscreen test main runs the tests.
+Q_IMPORT_QML_PLUGIN(Dwellbook_PanelPlugin)
 
 namespace panel::views::testing {
 
@@ -43,6 +48,19 @@ void ScreensHarness::show(const util::json::Value& document) {
   if (!had) drainEvents();
   drainEvents();
   takeSent();
+}
+
+void ScreensHarness::open(const util::json::Value& document) {
+  show(document);
+  load(QStringLiteral("PanelView"));
+  takeSent();
+}
+
+util::json::Value preparingOverDashboard() {
+  auto doc = panel::testing::fullView();
+  panel::testing::set(doc, {}, "setup", nullptr);
+  panel::testing::set(doc, {}, "categories", nullptr);
+  return doc;
 }
 
 void ScreensHarness::load(const QString& root) {

@@ -35,6 +35,9 @@ class ScreensHarness {
 
   // Publishes a view model document (the core renders it at once).
   void show(const util::json::Value& document);
+  // show(), then load("PanelView"), then forgets the events sent so far
+  // (the start and the look): the usual start of a view test.
+  void open(const util::json::Value& document);
   // Loads a root of the module ("PanelView", "PanelSnapshot", ...) given
   // `screens` and waits until it is exposed and laid out.
   void load(const QString& root);
@@ -67,5 +70,9 @@ class ScreensHarness {
   HarnessOptions options_;
   std::size_t seen_ = 0;
 };
+
+// The full view model with the preparing sheet over the dashboard (no setup
+// screen, no categories screen).
+util::json::Value preparingOverDashboard();
 
 }  // namespace panel::views::testing
