@@ -35,5 +35,6 @@ Column {
         items: card.dash ? card.dash.legend : []
         iphone: card.screens.iphone
         rollMs: Rules.motionMs("body", card.still)
+        fadeMs: Rules.motionMs("crossFade", card.still)
     }
 }

@@ -10,6 +10,7 @@ Item {
     property var items: []
     property bool iphone: false
     property int rollMs: 0
+    property int fadeMs: 0
     readonly property var widths: iphone ? CardRules.legendEntryWidths(items, true) : []
     readonly property int arrangement: iphone ? CardRules.legendArrangement(widths, width) : 1
     readonly property var lines: iphone ? CardRules.legendLines(arrangement, items.length) : []
@@ -31,6 +32,7 @@ Item {
                 item: modelData
                 iphone: false
                 rollMs: legend.rollMs
+                fadeMs: legend.fadeMs
             }
         }
     }
@@ -57,6 +59,7 @@ Item {
                         item: legend.items[modelData]
                         iphone: true
                         rollMs: legend.rollMs
+                        fadeMs: legend.fadeMs
                         width: line.shrunk ? line.shrunk[index] : implicitWidth
                         clip: line.shrunk !== null
                     }

@@ -8,6 +8,7 @@ Column {
     property var item
     property bool iphone: false
     property int rollMs: 0
+    property int fadeMs: 0
 
     objectName: "legendEntry"
     spacing: 1
@@ -17,7 +18,7 @@ Column {
         size: 14
         weight: Font.Medium
         color: CardRules.seriesColor(entry.item ? entry.item.color : null, CardRules.dark)
-        duration: entry.rollMs
+        duration: entry.fadeMs
     }
     RollingText {
         objectName: "legendValue"
