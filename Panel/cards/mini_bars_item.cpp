@@ -10,12 +10,7 @@
 namespace panel::cards {
 
 MiniBarsItem::MiniBarsItem(QQuickItem* parent)
-    : CardItem(parent),
-      grow_([this] { update(); }),
-      change_([this] { update(); }),
-      fade_([this] { update(); }),
-      tip_(this) {
-  setAcceptHoverEvents(true);
+    : BarChartItem(parent), fade_([this] { update(); }) {
   setImplicitHeight(0);
 }
 
@@ -58,13 +53,16 @@ void MiniBarsItem::setSpec(std::optional<MiniBarsSpec> spec) {
   if (spec_) {
     for (const MiniBarItem& item : spec_->items) after.push_back(item.value);
   }
-  if (after != before && hadChart && appeared_ && !grow_.running()) {
+  if (after != before && hadChart) {
     previousValues_ = before;
-    change_.run(changeMs_);
+    moveBars();
   }
-  if (hover_ && (!spec_ || hover_->index >= spec_->items.size())) hover_.reset();
   setImplicitHeight(spec_ ? kPickupsChartHeight : 0);
-  updateTip();
+  if (hover() && (!spec_ || hover()->index >= spec_->items.size())) {
+    setHover(std::nullopt);
+  } else {
+    updateTip();
+  }
   if (hadChart != spec_.has_value()) emit specChanged();
   update();
 }
@@ -84,20 +82,12 @@ MiniBarsFrame MiniBarsItem::frame() const {
                        labelsWidth(), spec_->marker.has_value());
 }
 
-double MiniBarsItem::targetOpacity(int i) const { return !hover_ || hover_->index == i ? 1 : 0.55; }
+double MiniBarsItem::targetOpacity(int i) const { return !hover() || hover()->index == i ? 1 : 0.55; }
 
 double MiniBarsItem::barOpacity(int i) const {
   const double to = targetOpacity(i);
   if (!fade_.running() || i >= fadeFrom_.size()) return to;
   return fadeFrom_[i] + (to - fadeFrom_[i]) * fade_.value();
-}
-
-void MiniBarsItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  if (change == ItemSceneChange && data.window != nullptr && !appeared_) {
-    appeared_ = true;
-    grow_.run(growMs_);
-  }
-  CardItem::itemChange(change, data);
 }
 
 void MiniBarsItem::paint(QPainter* painter) {
@@ -130,12 +120,12 @@ void MiniBarsItem::paint(QPainter* painter) {
   }
 
   // 3. Bars.
-  const double growth = appeared_ ? grow_.value() : 0;
+  const double growth = this->growth();
   painter->setPen(Qt::NoPen);
   for (int i = 0; i < n; ++i) {
     double value = spec.items[i].value;
-    if (change_.running() && i < previousValues_.size()) {
-      value = previousValues_[i] + (value - previousValues_[i]) * change_.value();
+    if (moving() && i < previousValues_.size()) {
+      value = previousValues_[i] + (value - previousValues_[i]) * moveProgress();
     }
     const QRectF bar = miniBarRect(f, i, value, growth);
     if (bar.height() <= 0) continue;
@@ -166,37 +156,28 @@ void MiniBarsItem::paint(QPainter* painter) {
   }
 }
 
-void MiniBarsItem::pointerAt(std::optional<QPointF> point) {
-  std::optional<Hover> hover;
-  if (point && spec_) {
-    if (const std::optional<int> index = miniBarIndexAt(frame(), *point)) hover = Hover{*index, *point};
-  }
-  const int before = hoveredBar();
-  if (hover.has_value() != hover_.has_value() || (hover && hover->index != hover_->index)) {
-    fadeFrom_.clear();
-    for (int i = 0; spec_ && i < spec_->items.size(); ++i) fadeFrom_.push_back(barOpacity(i));
-    hover_ = hover;
-    fade_.run(hoverMs_);
-  } else {
-    hover_ = hover;
-  }
-  updateTip();
-  if (hoveredBar() != before) emit hoverChanged();
+std::optional<int> MiniBarsItem::barAt(QPointF point) const {
+  if (!spec_) return std::nullopt;
+  return miniBarIndexAt(frame(), point);
+}
+
+void MiniBarsItem::hoverWillChange() {
+  // The bars fade from where they stand now to the new hover's opacities.
+  fadeFrom_.clear();
+  for (int i = 0; spec_ && i < spec_->items.size(); ++i) fadeFrom_.push_back(barOpacity(i));
+  fade_.run(hoverMs());
 }
 
 void MiniBarsItem::updateTip() {
-  if (!hover_ || !spec_ || hover_->index >= spec_->items.size() || !spec_->items[hover_->index].tip) {
-    tip_.setShown(false, hoverMs_);
+  const auto& h = hover();
+  if (!h || !spec_ || h->index >= spec_->items.size() || !spec_->items[h->index].tip) {
+    tip_.setShown(false, hoverMs());
     return;
   }
-  tip_.setContent(countTip(*spec_->items[hover_->index].tip));
+  tip_.setContent(countTip(*spec_->items[h->index].tip));
   const QSizeF size = tip_.boxSize();
-  tip_.placeBox(QPointF(tipX(hover_->point.x(), frame().plotWidth, size.width()), miniTipY(hover_->point.y(), size.height())));
-  tip_.setShown(true, hoverMs_);
+  tip_.placeBox(QPointF(tipX(h->point.x(), frame().plotWidth, size.width()), miniTipY(h->point.y(), size.height())));
+  tip_.setShown(true, hoverMs());
 }
-
-void MiniBarsItem::hoverEnterEvent(QHoverEvent* event) { pointerAt(event->position()); }
-void MiniBarsItem::hoverMoveEvent(QHoverEvent* event) { pointerAt(event->position()); }
-void MiniBarsItem::hoverLeaveEvent(QHoverEvent*) { pointerAt(std::nullopt); }
 
 }  // namespace panel::cards

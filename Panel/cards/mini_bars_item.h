@@ -8,14 +8,13 @@
 #include <QVariant>
 #include <optional>
 
-#include "Panel/cards/card_item.h"
+#include "Panel/cards/bar_chart_item.h"
 #include "Panel/cards/mini_bars_geometry.h"
 #include "Panel/cards/pickups_rules.h"
-#include "Panel/cards/tip_box.h"
 
 namespace panel::cards {
 
-class MiniBarsItem : public CardItem {
+class MiniBarsItem : public BarChartItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(MiniBars)
   // The card's inputs as QML hands them over: the Pickups, the usage chart's
@@ -26,10 +25,6 @@ class MiniBarsItem : public CardItem {
   Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY inputsChanged)
   // Whether the inputs give a chart at all; without one the item is empty.
   Q_PROPERTY(bool hasChart READ hasChart NOTIFY specChanged)
-  Q_PROPERTY(int growMs MEMBER growMs_ NOTIFY motionChanged)
-  Q_PROPERTY(int changeMs MEMBER changeMs_ NOTIFY motionChanged)
-  Q_PROPERTY(int hoverMs MEMBER hoverMs_ NOTIFY motionChanged)
-  Q_PROPERTY(int hoveredBar READ hoveredBar NOTIFY hoverChanged)
 
  public:
   explicit MiniBarsItem(QQuickItem* parent = nullptr);
@@ -44,36 +39,25 @@ class MiniBarsItem : public CardItem {
   const std::optional<MiniBarsSpec>& spec() const { return spec_; }
   void setSpec(std::optional<MiniBarsSpec> spec);
   bool hasChart() const { return spec_.has_value(); }
-  int hoveredBar() const { return hover_ ? hover_->index : -1; }
   // The width of the label column: the widest tick label, rounded up.
   double labelsWidth() const;
   MiniBarsFrame frame() const;
   // Bar i's opacity now (hover fading included).
   double barOpacity(int i) const;
-  TipBoxItem* tip() { return &tip_; }
 
   void paint(QPainter* painter) override;
 
  signals:
   void inputsChanged();
   void specChanged();
-  void motionChanged();
-  void hoverChanged();
 
  protected:
-  void itemChange(ItemChange change, const ItemChangeData& data) override;
-  void hoverEnterEvent(QHoverEvent* event) override;
-  void hoverMoveEvent(QHoverEvent* event) override;
-  void hoverLeaveEvent(QHoverEvent* event) override;
+  std::optional<int> barAt(QPointF point) const override;
+  void updateTip() override;
+  void hoverWillChange() override;
 
  private:
-  struct Hover {
-    int index;
-    QPointF point;
-  };
   void recompute();
-  void pointerAt(std::optional<QPointF> point);
-  void updateTip();
   double targetOpacity(int i) const;
 
   QVariant pickups_;
@@ -82,15 +66,7 @@ class MiniBarsItem : public CardItem {
   std::optional<MiniBarsSpec> spec_;
   QList<double> previousValues_;  // what the bars move from
   QList<double> fadeFrom_;        // bar opacities when the hover last changed
-  int growMs_ = 0;
-  int changeMs_ = 0;
-  int hoverMs_ = 0;
-  bool appeared_ = false;
-  Progress grow_;
-  Progress change_;
-  Progress fade_;
-  std::optional<Hover> hover_;
-  TipBoxItem tip_;
+  Progress fade_;  // of the bars' opacities when the hovered bar changes
 };
 
 }  // namespace panel::cards

@@ -50,8 +50,7 @@ BarShape lerp(const BarShape& from, const BarShape& to, double t, double baselin
 }  // namespace
 
 UsageChartItem::UsageChartItem(QQuickItem* parent)
-    : CardItem(parent), grow_([this] { update(); }), change_([this] { update(); }), tip_(this) {
-  setAcceptHoverEvents(true);
+    : BarChartItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton);
   setImplicitHeight(usageChartLook(Platform::Mac).height);
 }
@@ -72,8 +71,8 @@ void UsageChartItem::setChart(model::ChartVm chart) {
   }();
   previous_ = std::move(chart_);
   chart_ = std::move(chart);
-  if (barsMoved && appeared_ && !grow_.running()) change_.run(changeMs_);
-  if (hover_ && hover_->index >= chart_.bars.size()) setHover(std::nullopt);
+  if (barsMoved) moveBars();
+  if (hover() && hover()->index >= chart_.bars.size()) setHover(std::nullopt);
   updateTip();
   emit chartChanged();
   update();
@@ -84,17 +83,8 @@ void UsageChartItem::lookChanged() {
   update();
 }
 
-void UsageChartItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  // The bars grow in once, when the chart first appears.
-  if (change == ItemSceneChange && data.window != nullptr && !appeared_) {
-    appeared_ = true;
-    grow_.run(growMs_);
-  }
-  CardItem::itemChange(change, data);
-}
-
 void UsageChartItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-  CardItem::geometryChange(newGeometry, oldGeometry);
+  BarChartItem::geometryChange(newGeometry, oldGeometry);
   updateTip();
 }
 
@@ -104,18 +94,18 @@ UsageChartFrame UsageChartItem::frame() const {
 
 QList<BarShape> UsageChartItem::shownBars() const {
   const UsageChartFrame f = frame();
-  const double growth = appeared_ ? grow_.value() : 0;
+  const double growth = this->growth();
   QList<BarShape> bars;
   bars.reserve(chart_.bars.size());
   for (int i = 0; i < chart_.bars.size(); ++i) bars.push_back(barShape(f, i, chart_.bars[i].parts, chart_.bars[i].dim, growth));
-  if (!change_.running()) return bars;
+  if (!moving()) return bars;
   const UsageChartFrame before =
       usageChartFrame(width(), int(previous_.bars.size()), previous_.week, previous_.yMax, platform());
   for (int i = 0; i < bars.size(); ++i) {
     const BarShape from = i < previous_.bars.size()
                               ? barShape(before, i, previous_.bars[i].parts, previous_.bars[i].dim, growth)
                               : BarShape{};
-    bars[i] = lerp(from, bars[i], change_.value(), f.plotBottom());
+    bars[i] = lerp(from, bars[i], moveProgress(), f.plotBottom());
   }
   return bars;
 }
@@ -210,46 +200,18 @@ void UsageChartItem::paint(QPainter* painter) {
   }
 }
 
-void UsageChartItem::pointerAt(std::optional<QPointF> point) {
-  if (!point) {
-    setHover(std::nullopt);
-    return;
-  }
-  const std::optional<int> index = barIndexAt(frame(), *point);
-  setHover(index ? std::optional<Hover>(Hover{*index, *point}) : std::nullopt);
-}
-
-void UsageChartItem::setHover(std::optional<Hover> hover) {
-  const int before = hoveredBar();
-  hover_ = hover;
-  updateTip();
-  if (hoveredBar() != before) emit hoverChanged();
-}
+std::optional<int> UsageChartItem::barAt(QPointF point) const { return barIndexAt(frame(), point); }
 
 void UsageChartItem::updateTip() {
-  if (!hover_ || hover_->index >= chart_.bars.size()) {
-    tip_.setShown(false, hoverMs_);
+  const auto& h = hover();
+  if (!h || h->index >= chart_.bars.size()) {
+    tip_.setShown(false, hoverMs());
     return;
   }
-  tip_.setContent(barTip(chart_.bars[hover_->index].tip));
+  tip_.setContent(barTip(chart_.bars[h->index].tip));
   const QSizeF size = tip_.boxSize();
-  tip_.placeBox(QPointF(tipX(hover_->point.x(), frame().width, size.width()), hover_->point.y() - 10));
-  tip_.setShown(true, hoverMs_);
-}
-
-void UsageChartItem::hoverEnterEvent(QHoverEvent* event) { hoverMoveEvent(event); }
-
-void UsageChartItem::hoverMoveEvent(QHoverEvent* event) {
-  // Qt Quick repeats the last hover with every frame; only a move counts, so
-  // the tip a click hid stays hidden until the pointer moves again.
-  if (lastPointer_ && *lastPointer_ == event->position()) return;
-  lastPointer_ = event->position();
-  pointerAt(event->position());
-}
-
-void UsageChartItem::hoverLeaveEvent(QHoverEvent*) {
-  lastPointer_.reset();
-  pointerAt(std::nullopt);
+  tip_.placeBox(QPointF(tipX(h->point.x(), frame().width, size.width()), h->point.y() - 10));
+  tip_.setShown(true, hoverMs());
 }
 
 void UsageChartItem::mousePressEvent(QMouseEvent* event) { event->accept(); }
@@ -257,7 +219,7 @@ void UsageChartItem::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void UsageChartItem::mouseReleaseEvent(QMouseEvent* event) {
   // The tip goes away first; the pointer's next move shows it again.
   setHover(std::nullopt);
-  if (const std::optional<int> index = barIndexAt(frame(), event->position())) emit barClicked(*index);
+  if (const std::optional<int> index = barAt(event->position())) emit barClicked(*index);
 }
 
 }  // namespace panel::cards
