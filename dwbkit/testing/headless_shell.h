@@ -34,6 +34,8 @@ class HeadlessShell {
 
   // The view model's JSON text.
   std::string view() const;
+  // The core itself (its model can be read through inspect).
+  const shared::native::AppCore& core() const { return core_; }
 
   // What the core asked for so far.
   std::size_t renders() const { return renders_; }

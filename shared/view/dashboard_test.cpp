@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Fixture {
   }
   void use(const char* key, Date d, double from_hour, double hours) {
     model.uses.push_back({AppKey(key), at(d, from_hour), at(d, from_hour + hours)});
+    // The model keeps its uses sorted by start.
+    std::ranges::stable_sort(model.uses, {}, &stats::Use::start);
   }
   Hero hero_of(app::Query q) {
     const ViewCtx ctx(model);

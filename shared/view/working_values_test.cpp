@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct Fixture {
   void use(const char* key, Date day, double from_hour, double hours) {
     const double at = time::Clock().midnight(day) + from_hour * kHourMs;
     model.uses.push_back({AppKey(key), at, at + hours * kHourMs});
+    // The model keeps its uses sorted by start.
+    std::ranges::stable_sort(model.uses, {}, &stats::Use::start);
   }
 };
 
