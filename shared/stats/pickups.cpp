@@ -116,26 +116,29 @@ Pickups pickups(std::span<const Use> uses, const Lookup& lookup, double window_s
   // an earlier long one has a negative pause.
   double last_end = -std::numeric_limits<double>::infinity();
   const AppKey* last_app = nullptr;
+  // Whether the running session starts in the window: only then are its
+  // uses looked at (a day's window over a year's list skips the rest).
+  bool counting = false;
   for (std::size_t i = 0; i < uses.size(); ++i) {
     const Use& use = uses[i];
-    const KeyInfo& info = infos(use.key);
     const double gap = (use.start - last_end) / 1000;
-    const double threshold = info.lock                                        ? kLockGap
+    const double threshold = use.key == kLockScreenKey                        ? kLockGap
                              : last_app != nullptr && use.key == *last_app ? kSameAppGap
                                                                            : kOtherAppGap;
     if (i == 0 || gap > threshold) {
-      if (i > 0) session.decide(window_start, window_end, out);
+      if (counting) session.decide(window_start, window_end, out);
       // The list is sorted by start: no later session starts in the window.
       if (use.start >= window_end) return out;
+      counting = use.start >= window_start;
       session.start(use.start);
     }
-    session.add(use, info);
+    if (counting) session.add(use, infos(use.key));
     if (use.end >= last_end) {
       last_end = use.end;
       last_app = &use.key;
     }
   }
-  if (!uses.empty()) session.decide(window_start, window_end, out);
+  if (counting) session.decide(window_start, window_end, out);
   return out;
 }
 
