@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
+
 namespace shared::view {
 namespace {
 
@@ -13,21 +15,17 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kHourMs = 3'600'000;
+using test_support::utc_at;
 const std::string kEm = "\u2003";
-
-double at(Date d, double hours) { return time::Clock().midnight(d) + hours * kHourMs; }
 
 struct Fixture {
   app::Model model;
   explicit Fixture(Locale language = Locale::English) {
     model.locale = language;
-    model.now_ms = at({2025, 2, 1}, 12);  // after the periods below
+    model.now_ms = utc_at({2025, 2, 1}, 12);  // after the periods below
   }
   void use(const char* key, Date d, double from_hour, double hours) {
-    model.uses.push_back({AppKey(key), at(d, from_hour), at(d, from_hour + hours)});
-    // The model keeps its uses sorted by start.
-    std::ranges::stable_sort(model.uses, {}, &stats::Use::start);
+    test_support::add_use(model, key, d, from_hour, hours);
   }
   Hero hero_of(app::Query q) {
     const ViewCtx ctx(model);
@@ -107,7 +105,7 @@ TEST(Hero, TheIphonesRunningTotalAgainstTheSameStretchOfTheWeekBefore) {
   Fixture f;
   f.model.platform = app::Platform::kIphone;
   // Now: Wednesday 2025-01-15 at 12:00, two and a half days into the week.
-  f.model.now_ms = at({2025, 1, 15}, 12);
+  f.model.now_ms = utc_at({2025, 1, 15}, 12);
   f.use("com.a", {2025, 1, 13}, 8, 3);
   // Last week: 2 h by Wednesday noon, 8 more on Friday.
   f.use("com.a", {2025, 1, 6}, 8, 2);
@@ -116,7 +114,7 @@ TEST(Hero, TheIphonesRunningTotalAgainstTheSameStretchOfTheWeekBefore) {
   ASSERT_TRUE(h.side);
   EXPECT_EQ(*h.side, (HeroSide{"Total", "3h", "50% more than last week ↑"}));
   // Once the week has ended it compares whole weeks: 3 h against 10 h.
-  f.model.now_ms = at({2025, 1, 25}, 12);
+  f.model.now_ms = utc_at({2025, 1, 25}, 12);
   h = f.hero_of(week({2025, 1, 15}));
   EXPECT_EQ(h.side->delta, "70% less than last week ↓");
   // Nothing before: no side delta.

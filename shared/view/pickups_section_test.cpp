@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
+
 namespace shared::view {
 namespace {
 
@@ -13,11 +15,9 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kHourMs = 3'600'000;
+using test_support::utc_at;
 constexpr double kMinMs = 60'000;
 const Date kMonday{2025, 1, 6};
-
-double at(Date d, double hours) { return time::Clock().midnight(d) + hours * kHourMs; }
 
 // An iPhone model in UTC, now on Wednesday 2025-01-08 at 12:00.
 struct Fixture {
@@ -25,11 +25,11 @@ struct Fixture {
   Fixture() {
     model.locale = Locale::English;
     model.platform = app::Platform::kIphone;
-    model.now_ms = at({2025, 1, 8}, 12);
+    model.now_ms = utc_at({2025, 1, 8}, 12);
   }
   // One pickup: `key` for `minutes` from `hour` of day `d`.
   void pickup(const char* key, Date d, double hour, double minutes = 2) {
-    model.uses.push_back({AppKey(key), at(d, hour), at(d, hour) + minutes * kMinMs});
+    model.uses.push_back({AppKey(key), utc_at(d, hour), utc_at(d, hour) + minutes * kMinMs});
     std::ranges::sort(model.uses, {}, &stats::Use::start);
   }
   Pickups section(app::Mode mode, Date anchor = kMonday) {
@@ -141,7 +141,7 @@ TEST(PickupsSection, ADayWithItsTilesInBothLanguages) {
 TEST(PickupsSection, APhoneInUseAtMidnightAndASelection) {
   Fixture f;
   // 23:50 the day before until 00:10, then a pickup of com.b at 07:00.
-  f.model.uses.push_back({AppKey("com.a"), at(kMonday, -10.0 / 60), at(kMonday, 10.0 / 60)});
+  f.model.uses.push_back({AppKey("com.a"), utc_at(kMonday, -10.0 / 60), utc_at(kMonday, 10.0 / 60)});
   f.pickup("com.b", kMonday, 7);
   Pickups p = f.section(app::Mode::kDay);
   EXPECT_TRUE(p.first_pickup_carried);
@@ -210,7 +210,7 @@ TEST(PickupsSection, EqualHourCountsGiveTheLaterBusiestAndTheEarlierPeak) {
 
 TEST(PickupsSection, MonthAndAllStripsFollowTheChartsBars) {
   Fixture f;
-  f.model.now_ms = at({2025, 3, 20}, 12);
+  f.model.now_ms = utc_at({2025, 3, 20}, 12);
   f.pickup("com.a", {2025, 1, 1}, 9);
   f.pickup("com.a", {2025, 1, 6}, 9);
   f.pickup("com.a", {2025, 1, 6}, 10);
