@@ -17,8 +17,11 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
-  # the local web server
-  libasio-dev
+  # the panel's category and setup symbols (glyphs of the Material Icons font)
+  fonts-material-design-icons-iconfont
+  # the local web server; Chromium for its browser test (node and npm, which
+  # install playwright-core, come with the machine), wrk for its load benchmark
+  libasio-dev chromium wrk
 )
 
 missing=()

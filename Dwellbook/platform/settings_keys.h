@@ -1,0 +1,15 @@
+// Names of the settings the shell stores. Each key is named once, here.
+#pragma once
+
+namespace dwellbook::platform::keys {
+
+// Cloud sync. None has a registered default: "absent" means something.
+inline constexpr char kCloudMacId[] = "cloud.macID";              // text: this Mac's device id in the records
+inline constexpr char kCloudEnvironment[] = "cloud.environment";  // text: "production" once the writer started
+inline constexpr char kCloudZoneReady[] = "cloud.zoneReady";      // flag: the record zone is known to exist
+inline constexpr char kCloudHeartbeat[] = "cloud.heartbeat";      // seconds since 1970 of the last own Device save
+// The record folder the cloud records live in (text, a path); sync is off
+// ("not signed in") while it is absent.
+inline constexpr char kCloudFolder[] = "cloud.folder";
+
+}  // namespace dwellbook::platform::keys

@@ -1,0 +1,54 @@
+// Reading an HTTP/1.1 request head as the local web server does: where the
+// head ends, one header's value, the body length, the request line. Pure
+// functions over outside bytes, so that a browser (or anything else on this
+// machine) cannot get them to read past their input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace server {
+
+// The most head bytes kept while the blank line has not arrived.
+inline constexpr std::size_t kMaxHeadBytes = 65536;
+// The largest Content-Length the server waits for; a larger one is answered
+// with the body bytes that came with the head.
+inline constexpr std::int64_t kMaxAwaitedBody = 1048576;
+
+// Offset of the first CR LF CR LF in `bytes`, searching from `from` on (a
+// caller that appends reads passes the old size less three, so that each
+// byte is looked at about once). Nothing when there is none.
+std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t from = 0);
+
+// The value of header `lower_name` (given in lower case) in the head text:
+// lines end at CR LF only and empty lines are dropped; the first line (the
+// request line) is never a header. In each later line, leading ":" are passed
+// over and the rest splits at its first ":"; a line without a ":" after its
+// name, or with nothing after it, is skipped. The name is compared trimmed of
+// horizontal white space and in ASCII lower case, and the first line that
+// matches gives its value trimmed of horizontal white space. The result points
+// into `head`.
+std::optional<std::string_view> header(std::string_view lower_name, std::string_view head);
+
+// The body length the head announces: "content-length" as a decimal integer
+// with an optional "+" or "-". Missing, empty, any other character or beyond
+// the signed 64-bit range count as 0, and so does a negative length (a body
+// cannot be shorter than nothing).
+std::int64_t content_length(std::string_view head);
+
+// The first line's method and target: the line split at spaces (runs count as
+// one), the first two pieces; anything after them, such as the protocol
+// version, is ignored. Nothing when there are fewer than two pieces.
+struct RequestLine {
+  std::string_view method;
+  std::string_view target;
+};
+std::optional<RequestLine> request_line(std::string_view head);
+
+// The path of a target: the first non-empty piece between "?" marks ("/" when
+// there is none, as for "?"). Nothing is percent-decoded.
+std::string_view target_path(std::string_view target);
+
+}  // namespace server

@@ -1,0 +1,87 @@
+#include "Dwellbook/server/request_head.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace server {
+namespace {
+
+TEST(FindHeadEnd, FirstBlankLineFromWhereTheCallerResumes) {
+  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\n\r\nbody\r\n\r\n"), 14u);
+  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\n\r\n", 13), 14u);
+  EXPECT_EQ(find_head_end("GET / HTTP/1.1\n\n"), std::nullopt);  // bare LF is not a line end
+  EXPECT_EQ(find_head_end("\r\n\r"), std::nullopt);
+  EXPECT_EQ(find_head_end("ab", 99), std::nullopt);
+}
+
+TEST(Header, NamesIgnoreCaseAndValuesAreTrimmed) {
+  struct Case {
+    const char* head;
+    std::optional<std::string> host;
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\nHost: localhost:5617", "localhost:5617"},
+      {"GET / HTTP/1.1\r\nHOST:   localhost:5617 \t", "localhost:5617"},
+      {"GET / HTTP/1.1\r\n  hOsT \t: x", "x"},
+      {"GET / HTTP/1.1\r\nHost: \xC2\xA0x\xE3\x80\x80", "x"},  // Unicode spaces trim too
+      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b", "a"},           // the first line decides
+      {"GET / HTTP/1.1\r\n\r\n\r\nHost: a", "a"},              // empty lines are dropped
+      {"GET / HTTP/1.1\r\n::Host: a", "a"},                    // leading colons are passed over
+      {"GET / HTTP/1.1\r\nHost: a:b", "a:b"},                  // split at the first colon only
+      {"GET / HTTP/1.1\r\nHost::", ":"},
+      {"GET / HTTP/1.1\r\nHost: ", ""},  // a blank value is a value
+      {"GET / HTTP/1.1\r\nHost:", std::nullopt},  // nothing after the colon: skipped
+      {"GET / HTTP/1.1\r\nHost", std::nullopt},
+      {"GET / HTTP/1.1\r\nX: 1\nHost: a", std::nullopt},  // a lone LF does not end a line
+      {"Host: a", std::nullopt},  // the first line is the request line
+      {"\r\nHost: a", std::nullopt},  // ...even after empty lines
+      {"GET / HTTP/1.1\r\nHost-Name: a", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto value = header("host", c.head);
+    EXPECT_EQ(value ? std::optional<std::string>(*value) : std::nullopt, c.host) << c.head;
+  }
+}
+
+TEST(ContentLength, DecimalWithOneSignElseZero) {
+  struct Case {
+    const char* value;
+    std::int64_t length;
+  };
+  const Case cases[] = {
+      {"12", 12},   {"+12", 12}, {" 007 ", 7}, {"0", 0},     {"abc", 0},  {"", 0},
+      {"-5", 0},  // no negative bodies
+      {"-9223372036854775809", 0},
+      {"1.5", 0},   {"12a", 0},  {"+-3", 0},   {"--3", 0},   {"+", 0},    {"1 2", 0},
+      {"9223372036854775807", 9223372036854775807}, {"9223372036854775808", 0}, {"0x10", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(content_length(std::string("POST / HTTP/1.1\r\nContent-Length: ") + c.value), c.length) << c.value;
+  }
+  EXPECT_EQ(content_length("POST / HTTP/1.1"), 0);
+}
+
+TEST(RequestLine, TwoPiecesSplitAtSpaces) {
+  auto line = request_line("  GET   /a?b   HTTP/1.1 extra\r\nHost: x");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->method, "GET");
+  EXPECT_EQ(line->target, "/a?b");
+  EXPECT_TRUE(request_line("\r\n\r\nget /"));
+  EXPECT_EQ(request_line("\r\n\r\nget /")->method, "get");
+  for (const char* bad : {"", "GET", "GET   ", "GET\t/", "\r\nGET\r\n/"}) EXPECT_FALSE(request_line(bad)) << bad;
+}
+
+TEST(TargetPath, FirstNonEmptyPieceBetweenQuestionMarks) {
+  EXPECT_EQ(target_path("/api/events?device=all"), "/api/events");
+  EXPECT_EQ(target_path("/a?b?c"), "/a");
+  EXPECT_EQ(target_path("?"), "/");
+  EXPECT_EQ(target_path("???"), "/");
+  EXPECT_EQ(target_path("??x?y"), "x");
+  EXPECT_EQ(target_path("/%2e%2e/"), "/%2e%2e/");  // nothing is decoded
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,63 @@
+// What the local web server answers to one request: the Host and Origin
+// checks, the two state-changing POST routes, the kit's "/api/..." and
+// "/icon/..." paths, and the browser build's files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dwbkit/reply.h"
+
+namespace server {
+
+// What the server asks of the application. Each runs on the server's thread
+// and may block it; only `request` is required.
+struct Hooks {
+  // The kit's request interface: a path with its query, answered as the kit
+  // answers it (status, content type, body).
+  std::function<dwbkit::Reply(std::string_view target)> request = {};
+  // One collection, waited for, before "/api/status" is answered, so that the
+  // status reflects the streams as they are now.
+  std::function<void()> collect_now = {};
+  // Restarts the system's sync daemon and waits for it.
+  std::function<void()> restart_sync = {};
+  // A save of category overrides was answered 200: ask the cloud writer for a
+  // round. Must not wait for it.
+  std::function<void()> overrides_saved = {};
+  // Receives the server's log lines ("server: <reason>"); stderr when unset.
+  std::function<void(std::string_view line)> log = {};
+};
+
+// "OK", "Bad Request", "Forbidden", "Not Found", "Method Not Allowed", and
+// "Error" for any other status (the kit's 500 or 502).
+std::string_view reason_phrase(std::int32_t status);
+
+// The reply's status line and headers, up to and including the blank line:
+// "HTTP/1.1 200 OK", Content-Type, Content-Length, "Cache-Control: no-store",
+// "Connection: close".
+std::string reply_head(const dwbkit::Reply& reply);
+
+class Router {
+ public:
+  // Serves `root` for a listener on `port`, whose Host and Origin texts
+  // ("localhost:<port>", "http://127.0.0.1:<port>", ...) are built from it.
+  // `hooks` must outlive the router.
+  Router(std::filesystem::path root, std::uint16_t port, const Hooks& hooks);
+
+  // The reply to one request: `head` is the text before the blank line,
+  // `body` the bytes after it (at most Content-Length of them).
+  dwbkit::Reply route(std::string_view head, std::string_view body) const;
+
+ private:
+  dwbkit::Reply save_overrides(std::string_view body) const;
+
+  std::filesystem::path root_;
+  std::string hosts_[2];
+  std::string origins_[2];
+  const Hooks& hooks_;
+};
+
+}  // namespace server

@@ -1,0 +1,80 @@
+// dwb-serve: the local web server on its own, without the application around
+// it, for the browser test and for trying a browser build by hand.
+//
+//   dwb-serve --dist DIR --data DIR [--port N]
+//
+// Serves DIR on 127.0.0.1 (port 0, the default here, takes a free one) over
+// the kit of the data folder, whose collection before "/api/status" reads the
+// usage streams below $HOME. Prints "listening on <port>" once it listens and
+// one line per state-changing request ("restart-sync", "overrides-saved");
+// runs until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "Dwellbook/server/mac_server.h"
+#include "dwbkit/collect.h"
+#include "dwbkit/kit_state.h"
+#include "dwbkit/request.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: dwb-serve --dist DIR --data DIR [--port N]\n");
+  return 2;
+}
+
+void say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path dist;
+  std::filesystem::path data;
+  long port = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--dist") {
+      dist = argv[i + 1];
+    } else if (flag == "--data") {
+      data = argv[i + 1];
+    } else if (flag == "--port") {
+      char* end = nullptr;
+      port = std::strtol(argv[i + 1], &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) return usage();
+    } else {
+      return usage();
+    }
+  }
+  if (argc % 2 == 0 || dist.empty() || data.empty()) return usage();
+
+  // Signals are taken by sigwait below, not by whichever thread they hit.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  dwbkit::init(data, "us");
+  server::Hooks hooks;
+  hooks.request = [](std::string_view target) { return dwbkit::request(target); };
+  hooks.collect_now = [] { (void)dwbkit::collect(); };
+  hooks.restart_sync = [] { say("restart-sync"); };
+  hooks.overrides_saved = [] { say("overrides-saved"); };
+  server::MacServer server(server::Settings{.root = dist, .port = static_cast<std::uint16_t>(port)}, std::move(hooks));
+  server.start();
+  const server::MacServer::Status status = server.status();
+  if (status.state != server::MacServer::State::kListening) return 1;
+  say(("listening on " + std::to_string(status.port)).c_str());
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  return 0;
+}

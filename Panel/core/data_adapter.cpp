@@ -1,0 +1,163 @@
+#include "Panel/core/data_adapter.h"
+
+#include <cmath>
+#include <optional>
+
+namespace panel {
+
+namespace {
+
+using util::json::Array;
+using util::json::Object;
+using util::json::Value;
+
+// The string under `key`, or `fallback` when it is missing or not a string.
+std::string stringOr(const Value& request, std::string_view key, std::string_view fallback) {
+  const Value* v = request.find(key);
+  return v && v->is_string() ? v->as_string() : std::string(fallback);
+}
+
+Value errorResult(std::string message) { return Object{{"kind", "error"}, {"message", std::move(message)}}; }
+
+// A member of the body taken unchanged; null when missing or when the body
+// is not an object.
+Value memberOrNull(const Value& body, std::string_view key) {
+  const Value* v = body.find(key);
+  return v ? *v : Value();
+}
+
+// A whole-number member, else 0.
+long long wholeOrZero(const Value& body, std::string_view key) {
+  const Value* v = body.find(key);
+  if (v == nullptr || !v->is_number()) return 0;
+  if (auto i = v->as_int64()) return *i;
+  const double d = v->as_double();
+  if (v->is_double() && d == std::trunc(d) && std::fabs(d) < 9223372036854775808.0) return static_cast<long long>(d);
+  return 0;
+}
+
+Value overridesResult(const std::expected<Value, DataAdapter::Failure>& reply) {
+  if (!reply) return Object{{"kind", "overrides"}, {"editable", false}, {"overrides", Object{}}};
+  const Value& body = *reply;
+  const Value* editable = body.find("editable");
+  const Value* overrides = body.find("overrides");
+  const Value* groups = body.find("groups");
+  return Object{{"kind", "overrides"},
+                {"editable", editable && editable->is_bool() && editable->as_bool()},
+                {"overrides", overrides ? *overrides : Value(Object{})},
+                {"groups", groups ? *groups : Value(Object{})}};
+}
+
+// "/api/overrides/save?map=…[&groups=…]", or the plain read when there is
+// nothing to save.
+std::string savePath(const Value& request) {
+  const Value* overrides = request.find("overrides");
+  if (overrides == nullptr) return "/api/overrides";
+  std::vector<std::pair<std::string, std::string>> items{{"map", util::json::write(*overrides)}};
+  if (const Value* groups = request.find("groups")) items.emplace_back("groups", util::json::write(*groups));
+  return "/api/overrides/save?" + DataAdapter::query(items);
+}
+
+std::string idsText(const Value& request) {
+  const Value* ids = request.find("ids");
+  if (ids == nullptr || !ids->is_array()) return {};
+  std::string joined;
+  for (std::size_t i = 0; i < ids->as_array().size(); ++i) {
+    const Value& id = ids->as_array()[i];
+    if (!id.is_string()) return {};  // one stray element voids the list
+    if (i > 0) joined += '\n';
+    joined += id.as_string();
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::expected<Value, DataAdapter::Failure> DataAdapter::get(std::string_view path, PanelHost& host) {
+  const HostReply reply = host.get(path);
+  auto parsed = util::json::parse(reply.body);
+  Value body = parsed ? std::move(*parsed) : Value();
+  if (reply.status == 200) return body;
+  if (const Value* error = body.find("error"); error && error->is_string()) {
+    return std::unexpected(Failure{error->as_string()});
+  }
+  return std::unexpected(Failure{"HTTP " + std::to_string(reply.status)});
+}
+
+std::string DataAdapter::query(const std::vector<std::pair<std::string, std::string>>& items) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto encode = [](std::string& out, std::string_view text) {
+    for (unsigned char c : text) {
+      const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                         c == '.' || c == '_' || c == '~';
+      if (plain) {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+  };
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += '&';
+    encode(out, items[i].first);
+    out += '=';
+    encode(out, items[i].second);
+  }
+  return out;
+}
+
+Value DataAdapter::run(std::string_view requestText, PanelHost& host) {
+  auto parsed = util::json::parse(requestText);
+  const Value request = parsed && parsed->is_object() ? std::move(*parsed) : Value(Object{});
+  const Value* kindValue = request.find("kind");
+  const std::string kind = kindValue && kindValue->is_string() ? kindValue->as_string() : std::string();
+
+  if (kind == "status") {
+    auto body = get("/api/status", host);
+    if (!body) return errorResult(body.error().message);
+    return Object{{"kind", "status"},
+                  {"latest_ios", memberOrNull(*body, "latest_ios")},
+                  {"latest_mac", memberOrNull(*body, "latest_mac")}};
+  }
+  if (kind == "events") {
+    auto body = get("/api/events?" + query({{"device", stringOr(request, "device", "ios")},
+                                            {"start", stringOr(request, "start", "")},
+                                            {"end", stringOr(request, "end", "")}}),
+                    host);
+    if (!body) return errorResult(body.error().message);
+    return Object{{"kind", "events"}, {"events", std::move(*body)}};
+  }
+  if (kind == "meta") {
+    auto body = get("/api/meta?" + query({{"ids", idsText(request)}}), host);
+    if (!body) return errorResult(body.error().message);
+    return Object{{"kind", "meta"}, {"meta", std::move(*body)}};
+  }
+  if (kind == "hourTotals") {
+    auto body = get("/api/hour-totals?" + query({{"device", stringOr(request, "device", "ios")},
+                                                 {"tz", stringOr(request, "tz", "UTC")}}),
+                    host);
+    if (!body) return errorResult(body.error().message);
+    return Object{{"kind", "hourTotals"}, {"totals", std::move(*body)}};
+  }
+  if (kind == "overrides") return overridesResult(get("/api/overrides", host));
+  if (kind == "saveOverrides") return overridesResult(get(savePath(request), host));
+  if (kind == "progress") {
+    auto body = get("/api/progress", host);
+    if (!body) return errorResult(body.error().message);
+    return Object{{"kind", "progress"}, {"done", wholeOrZero(*body, "done")}, {"total", wholeOrZero(*body, "total")}};
+  }
+  if (kind == "setup") {
+    Value facts;
+    if (std::optional<std::string> bytes = host.setup()) {
+      auto read = util::json::parse(*bytes);
+      if (read && (read->is_object() || read->is_array())) facts = std::move(*read);
+    }
+    return Object{{"kind", "setup"}, {"facts", std::move(facts)}};
+  }
+  return errorResult("unknown request");
+}
+
+}  // namespace panel

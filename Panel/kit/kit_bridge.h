@@ -1,0 +1,55 @@
+// The panel's real protocols over the kit in this process: the bridge passes
+// event and output texts to the kit's core functions, the host answers local
+// requests through the kit's request interface.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Panel/core/protocols.h"
+
+namespace panel {
+
+// dwb_core_update, dwb_core_resolve and dwb_core_view; their CoreReply texts
+// come back unchanged. Needs no dwb_init: the core works before it.
+class KitBridge final : public CoreBridge {
+ public:
+  std::optional<std::string> send(std::string_view eventJson) override;
+  std::optional<std::string> respond(std::uint32_t id, std::string_view outputJson) override;
+  std::optional<std::string> view() override;
+};
+
+// Local requests and setup facts from the kit (dwb_init must have run); the
+// system actions, the clipboard and the login item's state are the shell's,
+// handed in as functions.
+class KitHost final : public PanelHost {
+ public:
+  struct Shell {
+    // A system action; none: the action is ignored.
+    std::function<void(const SystemRequest&)> system = {};
+    // Hands the text to the user; none: the application clipboard.
+    std::function<void(const QString&)> copy = {};
+    // Whether the application is a login item; none or nullopt: unknown,
+    // and the facts carry null.
+    std::function<std::optional<bool>()> loginItem = {};
+  };
+
+  KitHost() = default;
+  explicit KitHost(Shell shell) : shell_(std::move(shell)) {}
+
+  // Any thread: the kit serialises its database work itself.
+  HostReply get(std::string_view pathAndQuery) override;
+  // The kit's "/api/setup" facts with "login_item" filled in; none when the
+  // kit cannot tell (its 502).
+  std::optional<std::string> setup() override;
+  void system(const SystemRequest& request) override;
+  void copy(const QString& text) override;
+
+ private:
+  Shell shell_;
+};
+
+}  // namespace panel

@@ -1,0 +1,15 @@
+// The panel tests' main: a QGuiApplication on the offscreen platform (fonts,
+// images and palettes need one), then every GoogleTest test on its thread.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // ctest sets these too; a test binary run by hand gets the same setting.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QUICK_BACKEND", "software", 0);
+  QGuiApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,40 @@
+// fuzz-sources: Dwellbook/server/request_head.cpp util/utf8.cpp
+// Any program on this machine can send the local web server a request head:
+// finding its end and reading the request line, headers and body length must
+// take any bytes and stay inside them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Dwellbook/server/request_head.h"
+#include "util/utf8.h"
+
+namespace {
+
+bool inside(std::string_view part, std::string_view whole) {
+  return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // As the server reads: the head is the text before the blank line, made UTF-8.
+  const auto end = server::find_head_end(bytes, size % 7);
+  if (end && (*end + 4 > size || bytes.substr(*end, 4) != "\r\n\r\n")) __builtin_trap();
+  const std::string head = util::utf8_lossy(end ? bytes.substr(0, *end) : bytes);
+
+  if (server::content_length(head) < 0) __builtin_trap();
+  for (std::string_view name : {"host", "origin", "x-dwb", "content-length"}) {
+    if (auto value = server::header(name, head); value && !inside(*value, head)) __builtin_trap();
+  }
+  if (auto line = server::request_line(head)) {
+    if (line->method.empty() || line->target.empty() || !inside(line->method, head) || !inside(line->target, head)) {
+      __builtin_trap();
+    }
+    const std::string_view path = server::target_path(line->target);
+    if (path.empty() || path.find('?') != std::string_view::npos) __builtin_trap();
+  }
+  return 0;
+}
