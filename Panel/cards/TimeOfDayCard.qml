@@ -24,8 +24,18 @@ Column {
         dist: card.dist
         changeMs: Rules.motionMs("body", card.still)
         hoverMs: Rules.motionMs("chartHover", card.still)
-        Accessible.role: Accessible.Table
-        Accessible.name: rowLabels.join(", ")
+        // One accessible element per row, named by the row's label.
+        Repeater {
+            model: heat.rowPlaces
+            delegate: Item {
+                required property var modelData
+                y: modelData.y
+                width: heat.width
+                height: modelData.height
+                Accessible.role: Accessible.Row
+                Accessible.name: modelData.label
+            }
+        }
     }
     Item {
         visible: card.dist !== null && card.dist.more !== null

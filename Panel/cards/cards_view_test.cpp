@@ -60,6 +60,31 @@ TEST(CardsInTheBody, AClickOnABarSendsItsIndexOnce) {
   EXPECT_EQ(h.find("legendValue")->property("text").toString(), "32h 5m");
 }
 
+TEST(CardsInTheBody, TheIphoneLegendTakesTheFirstArrangementThatFits) {
+  auto doc = dashboardView();
+  util::json::Array legend;
+  for (const char* name : {"Productivity & Finance", "Entertainment", "Social Networking", "Other"}) {
+    legend.push_back(util::json::Object{{"name", name}, {"color", nullptr}, {"value", "12h 30m / 45%"}});
+  }
+  set(doc, {"dash"}, "legend", legend);
+  HarnessOptions options;
+  options.platform = Platform::Iphone;
+  options.size = QSize(390, 1400);
+  ScreensHarness h(options);
+  h.show(doc);
+  h.load("PanelView");
+  QQuickItem* shown = h.find("legend");
+  ASSERT_TRUE(shown);
+  // Too wide for one row: two lines of two, short values.
+  EXPECT_GT(shown->property("arrangement").toInt(), 1);
+  const auto entries = h.findAll("legendEntry");
+  ASSERT_EQ(entries.size(), 4);
+  EXPECT_EQ(h.findIn(entries[0], "legendValue")->property("text").toString(), "12h 30m");
+  QSet<int> lines;
+  for (QQuickItem* e : entries) lines.insert(qRound(e->mapToScene(QPointF(0, 0)).y()));
+  EXPECT_EQ(lines.size(), 2);
+}
+
 TEST(CardsInTheBody, ListButtonsSendTheirEvents) {
   auto doc = dashboardView();
   set(doc, {"dash", "list"}, "filter", "9:00–10:00");
@@ -102,6 +127,7 @@ TEST(CardsInTheBody, TimeOfDayShowsTheHeatMapAndSlices) {
   auto* heat = item<HeatMapItem>(h, "heatMapCard");
   ASSERT_TRUE(heat);
   EXPECT_EQ(heat->rowLabels().size(), 11);
+  EXPECT_EQ(heat->rowPlaces().size(), 11);
   EXPECT_DOUBLE_EQ(heat->height(), heat->layout().height);
   const auto slices = h.findAll("sliceRow");
   ASSERT_EQ(slices.size(), 4);

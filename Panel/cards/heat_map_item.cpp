@@ -61,6 +61,17 @@ QStringList HeatMapItem::rowLabels() const {
   return labels;
 }
 
+QVariantList HeatMapItem::rowPlaces() const {
+  QVariantList places;
+  if (dist_.empty) return places;
+  const auto rows = heatRows(dist_);
+  const HeatGridLayout g = layout();
+  for (int i = 0; i < rows.size() && i < g.rows.size(); ++i) {
+    places.push_back(QVariantMap{{"label", rows[i]->label}, {"y", g.rows[i].row.y()}, {"height", g.rows[i].row.height()}});
+  }
+  return places;
+}
+
 ShadeVector HeatMapItem::shownShades(int row) const {
   const auto rows = heatRows(dist_);
   const ShadeVector target = row < rows.size() ? shadesOf(*rows[row]) : ShadeVector{};
@@ -77,6 +88,7 @@ HeatGridLayout HeatMapItem::layout() const { return heatGridLayout(dist_, width(
 
 void HeatMapItem::relayout() {
   texts_.reset();
+  emit layoutChanged();
   if (dist_.empty) {
     setImplicitHeight(textSize(*dist_.empty, cardFont(kSmallFont)).height());
     return;

@@ -29,8 +29,10 @@ class HeatMapItem : public CardItem {
   Q_PROPERTY(QVariant dist READ distValue WRITE setDistValue NOTIFY distChanged)
   Q_PROPERTY(int changeMs MEMBER changeMs_ NOTIFY motionChanged)
   Q_PROPERTY(int hoverMs MEMBER hoverMs_ NOTIFY motionChanged)
-  // The labels of the rows drawn, in order, for accessibility.
+  // The labels of the rows drawn, in order, for accessibility, and where each
+  // row stands: {label, y, height}.
   Q_PROPERTY(QStringList rowLabels READ rowLabels NOTIFY distChanged)
+  Q_PROPERTY(QVariantList rowPlaces READ rowPlaces NOTIFY layoutChanged)
 
  public:
   explicit HeatMapItem(QQuickItem* parent = nullptr);
@@ -40,6 +42,7 @@ class HeatMapItem : public CardItem {
   const model::Dist& dist() const { return dist_; }
   void setDist(model::Dist dist);
   QStringList rowLabels() const;
+  QVariantList rowPlaces() const;
   HeatHover& hover() { return hover_; }
   // The layout of the current width.
   HeatGridLayout layout() const;
@@ -50,6 +53,7 @@ class HeatMapItem : public CardItem {
  signals:
   void distChanged();
   void motionChanged();
+  void layoutChanged();
 
  protected:
   void lookChanged() override;
