@@ -32,4 +32,8 @@ constexpr std::int32_t saturating_i32(double d) {
   return static_cast<std::int32_t>(d);
 }
 
+// floor(d + 0.5): halves round up (2.5 -> 3, -2.5 -> -2), with the same
+// saturation as saturating_i64 (NaN gives 0).
+inline std::int64_t round_half_up(double d) { return saturating_i64(std::floor(d + 0.5)); }
+
 }  // namespace util

@@ -7,10 +7,6 @@
 namespace shared::categories {
 namespace {
 
-constexpr std::string_view kMacPrefix = "mac:";
-
-bool is_mac_key(std::string_view key) { return key.starts_with(kMacPrefix); }
-
 // Builds the groups; each key's group is found once and remembered.
 class GroupBuilder {
  public:
@@ -34,7 +30,7 @@ class GroupBuilder {
 
   std::vector<AppGroup> finish() && {
     for (AppGroup& g : groups_) {
-      auto iphone = std::find_if(g.keys.begin(), g.keys.end(), [](const std::string& k) { return !is_mac_key(k); });
+      auto iphone = std::find_if(g.keys.begin(), g.keys.end(), [](const std::string& k) { return !stats::is_mac_key(k); });
       if (iphone != g.keys.end()) g.id = *iphone;
     }
     std::stable_sort(groups_.begin(), groups_.end(), [](const AppGroup& a, const AppGroup& b) { return a.secs > b.secs; });
@@ -52,7 +48,7 @@ class GroupBuilder {
     AppGroup& g = groups_[it->second];
     if (std::find(g.keys.begin(), g.keys.end(), key) == g.keys.end()) {
       g.keys.emplace_back(key);
-      (is_mac_key(key) ? g.on_mac : g.on_iphone) = true;
+      (stats::is_mac_key(key) ? g.on_mac : g.on_iphone) = true;
     }
     return it->second;
   }
@@ -76,9 +72,9 @@ std::string name_key(const stats::MetaMap& meta, std::string_view app_key) {
 bool on_device(std::string_view app_key, app::Device filter) {
   switch (filter) {
     case app::Device::kIos:
-      return !is_mac_key(app_key);
+      return !stats::is_mac_key(app_key);
     case app::Device::kMac:
-      return is_mac_key(app_key);
+      return stats::is_mac_key(app_key);
     case app::Device::kAll:
       return true;
   }
@@ -143,12 +139,12 @@ void MergePartners::add(std::string_view app_key) {
   if (seen_.find(app_key) != seen_.end()) return;
   std::optional<std::string> name;
   if (auto it = meta_->find(app_key); it != meta_->end()) name = lower_name(it->second.name);
-  if (name && !is_mac_key(app_key)) by_name_.emplace(*name, std::string(app_key));  // the first key of a name wins
+  if (name && !stats::is_mac_key(app_key)) by_name_.emplace(*name, std::string(app_key));  // the first key of a name wins
   seen_.emplace(std::string(app_key), std::move(name));
 }
 
 std::optional<std::string_view> MergePartners::partner(std::string_view mac_key) const {
-  if (!is_mac_key(mac_key)) return std::nullopt;
+  if (!stats::is_mac_key(mac_key)) return std::nullopt;
   auto seen = seen_.find(mac_key);
   if (seen == seen_.end() || !seen->second) return std::nullopt;
   auto it = by_name_.find(*seen->second);

@@ -9,6 +9,13 @@
 
 namespace shared::stats {
 
+// The prefix of a Mac app's key ("mac:com.apple.Safari"); an iPhone app's key
+// has none.
+inline constexpr std::string_view kMacPrefix = "mac:";
+
+// True for the key of a Mac app.
+constexpr bool is_mac_key(std::string_view key) { return key.starts_with(kMacPrefix); }
+
 // An app key ("com.apple.MobileSMS", "mac:com.apple.Safari") held as shared,
 // immutable text: every use of one app can point at the same bytes, and
 // copying a key or a use never copies text.

@@ -11,9 +11,6 @@ namespace shared::view {
 namespace {
 
 constexpr std::string_view kSeparator = " \u00b7 ";
-constexpr std::string_view kMacPrefix = "mac:";
-
-bool is_mac_key(std::string_view key) { return key.starts_with(kMacPrefix); }
 
 // "iPhone", "Mac" or "iPhone · Mac"; but when the keys sit in more than one
 // category and both devices are present, "iPhone: <category> · Mac: <category>"
@@ -28,7 +25,7 @@ std::string devices_text(const ViewCtx& ctx, const categories::AppGroup& group) 
     const catalog::Category category = lookup.cat(key);
     if (!first_category) first_category = category;
     if (category != *first_category) split = true;
-    const std::string*& first = is_mac_key(key) ? first_mac : first_iphone;
+    const std::string*& first = stats::is_mac_key(key) ? first_mac : first_iphone;
     if (first == nullptr) first = &key;
   }
   if (split && first_iphone != nullptr && first_mac != nullptr) {

@@ -20,8 +20,6 @@ namespace {
 constexpr double kHourStep = 1'800;   // seconds per tick with hour bars
 constexpr double kDayStep = 21'600;   // seconds per tick with day bars
 
-std::int64_t round_half_up(double x) { return util::saturating_i64(std::floor(x + 0.5)); }
-
 double sum(std::span<const double> parts) {
   double total = 0;
   for (double p : parts) total += p;
@@ -172,7 +170,7 @@ std::vector<BarGroup> bar_groups(const app::Query& query, std::size_t bar_count)
 }
 
 std::string dur_compact(CompactUnit unit, double seconds) {
-  const std::int64_t m = round_half_up(seconds / 60);
+  const std::int64_t m = util::round_half_up(seconds / 60);
   if (m == 0) return "0";
   if (unit == CompactUnit::kHours) {
     if (m % 60 == 0) return fmt::format("{}h", m / 60);
@@ -182,8 +180,8 @@ std::string dur_compact(CompactUnit unit, double seconds) {
 }
 
 std::string hours_compact(double seconds) {
-  if (seconds < 3'600) return fmt::format("{}m", round_half_up(seconds / 60));
-  const std::int64_t tenths = round_half_up(seconds / 360);
+  if (seconds < 3'600) return fmt::format("{}m", util::round_half_up(seconds / 60));
+  const std::int64_t tenths = util::round_half_up(seconds / 360);
   if (tenths % 10 != 0) return fmt::format("{}.{}h", tenths / 10, tenths % 10);
   return fmt::format("{}h", tenths / 10);
 }
@@ -207,9 +205,9 @@ Tick axis_label(const ViewCtx& ctx, BarSpan bars, int i) {
   if (ctx.language().is_english()) {
     label = dur_compact(hours ? CompactUnit::kMinutes : CompactUnit::kHours, v);
   } else if (hours) {
-    label = fmt::format("{} dk", round_half_up(v / 60));
+    label = fmt::format("{} dk", util::round_half_up(v / 60));
   } else {
-    label = fmt::format("{} sa", round_half_up(v / 3'600));
+    label = fmt::format("{} sa", util::round_half_up(v / 3'600));
   }
   return Tick{v, std::move(label), std::nullopt};
 }

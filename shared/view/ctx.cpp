@@ -4,10 +4,6 @@
 
 namespace shared::view {
 
-namespace {
-constexpr std::string_view kMacPrefix = "mac:";
-}  // namespace
-
 SeriesCategories::SeriesCategories(std::span<const catalog::Category> categories) {
   size_ = static_cast<std::uint8_t>(std::min(categories.size(), kMax));
   std::copy_n(categories.begin(), size_, items_.begin());
@@ -25,7 +21,7 @@ UseList without_mac_keys(const ViewCtx& ctx, std::span<const stats::Use> uses) {
   if (model.shown && model.shown->device == app::Device::kAll && !model.ios_uses.empty()) {
     return UseList::borrowed(model.ios_uses);
   }
-  const auto is_mac = [](const stats::Use& use) { return use.key.starts_with(kMacPrefix); };
+  const auto is_mac = [](const stats::Use& use) { return stats::is_mac_key(use.key); };
   if (std::ranges::none_of(uses, is_mac)) return UseList::borrowed(uses);
   std::vector<stats::Use> kept;
   kept.reserve(uses.size());

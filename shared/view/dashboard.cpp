@@ -21,8 +21,6 @@ namespace shared::view {
 
 namespace {
 
-constexpr std::string_view kEmSpace = "\u2003";
-
 double rounded_pct(double value, double reference) { return std::floor((value / reference - 1) * 100 + 0.5); }
 
 // The comparison's reference in the view's language; the day view's only

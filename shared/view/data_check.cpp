@@ -17,13 +17,11 @@ namespace {
 
 constexpr std::size_t kListedScreens = 5;
 
-std::int64_t round_half_up(double x) { return util::saturating_i64(std::floor(x + 0.5)); }
-
 // "5m" / "5 dk" under an hour, else rounded hours "3h" / "3 sa".
 std::string age_text(const ViewCtx& ctx, double age_ms) {
-  const std::int64_t m = round_half_up(age_ms / 60'000);
+  const std::int64_t m = util::round_half_up(age_ms / 60'000);
   if (m < 60) return fmt::format(fmt::runtime(tr(ctx, "{} dk", "{}m")), m);
-  return fmt::format(fmt::runtime(tr(ctx, "{} sa", "{}h")), round_half_up(static_cast<double>(m) / 60));
+  return fmt::format(fmt::runtime(tr(ctx, "{} sa", "{}h")), util::round_half_up(static_cast<double>(m) / 60));
 }
 
 CheckLine source_line(const ViewCtx& ctx, const app::Query& shown) {

@@ -24,7 +24,6 @@ using catalog::Category;
 using stats::AppKey;
 using stats::Totals;
 
-constexpr std::string_view kEmSpace = "\u2003";
 constexpr std::string_view kPlaceholder = "\u2014";
 constexpr std::size_t kTopRows = 12;
 constexpr std::size_t kTipRows = 4;
@@ -50,9 +49,6 @@ std::string key_name(const ViewCtx& ctx, const AppKey& key) { return app_name(ct
 std::string key_name(const ViewCtx& ctx, Category category) { return std::string(ctx.language().category(category)); }
 Icon key_icon(const ViewCtx& ctx, const AppKey& key) { return app_icon(ctx, key); }
 Icon key_icon(const ViewCtx& ctx, Category category) { return category_icon(ctx, category); }
-
-// floor(x + 0.5) as a whole number; NaN gives 0.
-std::int64_t rounded(double x) { return util::saturating_i64(std::floor(x + 0.5)); }
 
 int step_of(const ViewCtx& ctx) { return ctx.model().platform == app::Platform::kMac ? 1 : 3; }
 
@@ -101,7 +97,7 @@ Hours<Category> by_category(const ViewCtx& ctx, const stats::HourTable& hours) {
 
 std::string share_text(const ViewCtx& ctx, double v, double bucket_total, int step) {
   if (!(bucket_total != 0)) return {};
-  const std::int64_t share = rounded(v / bucket_total * 100);
+  const std::int64_t share = util::round_half_up(v / bucket_total * 100);
   if (step == 1) return ctx.language().is_english() ? fmt::format(" · {}% of the hour", share)
                                                     : fmt::format(" · saatin %{}'i", share);
   return ctx.language().is_english() ? fmt::format("{}{}% of these hours", kEmSpace, share)
@@ -134,7 +130,7 @@ DistRow make_row(const ViewCtx& ctx, std::string label, std::optional<Icon> icon
 }
 
 template <class K>
-Dist build(const ViewCtx& ctx, const DistInput& in, const Hours<K>& hours, double days) {
+Dist build_dist(const ViewCtx& ctx, const DistInput& in, const Hours<K>& hours, double days) {
   const app::Model& model = ctx.model();
   const int step = step_of(ctx);
   const std::size_t n = static_cast<std::size_t>(24 / step);
@@ -213,7 +209,7 @@ Dist build(const ViewCtx& ctx, const DistInput& in, const Hours<K>& hours, doubl
     if (top.empty()) {
       slice.sub = std::string(kPlaceholder);
     } else {
-      const auto pct = static_cast<double>(rounded(top.front().second / total * 100));
+      const auto pct = static_cast<double>(util::round_half_up(top.front().second / total * 100));
       slice.sub = fmt::format("{} {}", key_name(ctx, top.front().first), pct_text(ctx, pct));
       slice.icon = key_icon(ctx, top.front().first);
     }
@@ -257,8 +253,8 @@ Dist distribution(const ViewCtx& ctx, const DistInput& input) {
     days = std::max<double>(input.hour_totals->days, 1);
   }
   const stats::HourTable hours = app_hours(ctx, input);
-  if (model.dist_mode == app::Group::kCats) return build(ctx, input, by_category(ctx, hours), days);
-  return build(ctx, input, hours, days);
+  if (model.dist_mode == app::Group::kCats) return build_dist(ctx, input, by_category(ctx, hours), days);
+  return build_dist(ctx, input, hours, days);
 }
 
 }  // namespace shared::view

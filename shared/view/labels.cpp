@@ -19,8 +19,6 @@ namespace {
 using catalog::Category;
 using catalog::Focus;
 
-constexpr std::string_view kMacPrefix = "mac:";
-
 // The bytes of the first UTF-8 character of `text` (one byte for a byte that
 // does not start a well-formed character); empty for the empty text.
 std::string_view first_char(std::string_view text) {
@@ -106,7 +104,7 @@ Icon app_icon(const ViewCtx& ctx, std::string_view app_key) {
   const stats::MetaMap& meta = ctx.model().meta;
   if (auto it = meta.find(app_key); it != meta.end() && it->second.icon) icon.image = std::string(app_key);
   std::string_view name = app_name_view(ctx, app_key);
-  if (name.starts_with(kMacPrefix)) name.remove_prefix(kMacPrefix.size());
+  if (stats::is_mac_key(name)) name.remove_prefix(stats::kMacPrefix.size());
   icon.letter = upper(first_char(name));
   return icon;
 }

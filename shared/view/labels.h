@@ -12,6 +12,10 @@
 
 namespace shared::view {
 
+// The em space that sets a figure apart from the text before it in titles,
+// tips and notes ("Total 21h" after a comparison).
+inline constexpr std::string_view kEmSpace = "\u2003";
+
 // A copy of `english` when the view's language is English, else of `turkish`.
 std::string tr(const ViewCtx& ctx, std::string_view turkish, std::string_view english);
 

@@ -20,8 +20,6 @@ namespace {
 constexpr std::string_view kColor = "#40C8E0";
 constexpr std::size_t kTopFirstApps = 6;
 
-std::int64_t round_half_up(double x) { return util::saturating_i64(std::floor(x + 0.5)); }
-
 std::string hour_text(int h) { return fmt::format("{:02}:00", h); }
 std::string clock_text(const time::LocalDateTime& t) { return fmt::format("{:02}:{:02}", t.hour(), t.minute()); }
 
@@ -111,7 +109,7 @@ CountStrip week_strip_counts(const ViewCtx& ctx, std::span<const stats::Use> use
   }
   strip.y_max = count_scale(largest);
   const double average = static_cast<double>(past_sum) / std::max<std::uint32_t>(past, 1);
-  if (average > 0) strip.avg = Tick{average, std::to_string(round_half_up(average)), std::nullopt};
+  if (average > 0) strip.avg = Tick{average, std::to_string(util::round_half_up(average)), std::nullopt};
   return strip;
 }
 
@@ -141,7 +139,7 @@ CountStrip group_strip_counts(const ViewCtx& ctx, app::Mode mode, const WorkingV
         if (used || day_counts[d] > 0) ++active;
       }
       bar.count = static_cast<std::uint32_t>(
-          round_half_up(static_cast<double>(sum) / std::max<std::uint32_t>(active, 1)));
+          util::round_half_up(static_cast<double>(sum) / std::max<std::uint32_t>(active, 1)));
       bar.tip = CountTip{fmt::format("{} – {}", lang.day_label(first_day), lang.day_label(v.days[last])),
                          fmt::format(fmt::runtime(tr(ctx, "günde {}", "{} a day")), lang.integer(bar.count))};
     }
@@ -165,7 +163,7 @@ CountStrip group_strip_counts(const ViewCtx& ctx, app::Mode mode, const WorkingV
   std::uint64_t total = 0;
   for (std::uint32_t c : day_counts) total += c;
   const double average = static_cast<double>(total) / static_cast<double>(std::max<std::int64_t>(v.days_with_data, 1));
-  if (average > 0) strip.avg = Tick{average, std::to_string(round_half_up(average)), std::nullopt};
+  if (average > 0) strip.avg = Tick{average, std::to_string(util::round_half_up(average)), std::nullopt};
   return strip;
 }
 
@@ -203,7 +201,7 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
   const auto n = static_cast<std::int64_t>(starts.size());
   const bool multi = shown.mode != app::Mode::kDay;
   const std::int64_t active = std::max<std::int64_t>(v.days_with_data, 1);
-  const std::int64_t daily = round_half_up(static_cast<double>(n) / static_cast<double>(active));
+  const std::int64_t daily = util::round_half_up(static_cast<double>(n) / static_cast<double>(active));
 
   // Each start's local hour and, in the multi views, its day of the period
   // (one cursor walk: a zone lookup only where the offset changes).
