@@ -5,7 +5,7 @@
 namespace shared::setup {
 namespace {
 
-app::json_read::Result<Action> read_text(std::string_view text) {
+app::json_read::Result<Action> read_action_text(std::string_view text) {
   auto parsed = app::json_read::parse(text);
   if (!parsed) return std::unexpected(parsed.error());
   return read_action(*parsed);
@@ -31,7 +31,7 @@ TEST(Action, ReadsBothFormsAndWritesTheCanonicalOne) {
       {R"("restartSync")", RestartSync{}, R"("restartSync")"},
   };
   for (const auto& c : cases) {
-    auto got = read_text(c.text);
+    auto got = read_action_text(c.text);
     ASSERT_TRUE(got.has_value()) << c.text << ": " << got.error();
     EXPECT_EQ(*got, c.expect) << c.text;
     util::json::Writer w;
@@ -57,7 +57,7 @@ TEST(Action, RefusesWrongForms) {
       {R"(4)", "invalid type: integer `4`, expected enum Action"},
   };
   for (const auto& [text, fault] : cases) {
-    auto got = read_text(text);
+    auto got = read_action_text(text);
     ASSERT_FALSE(got.has_value()) << text;
     EXPECT_EQ(got.error(), fault) << text;
   }

@@ -5,7 +5,7 @@
 namespace shared::setup {
 namespace {
 
-app::json_read::Result<ShellFacts> read_text(std::string_view text) {
+app::json_read::Result<ShellFacts> read_facts_text(std::string_view text) {
   auto parsed = app::json_read::parse(text);
   if (!parsed) return std::unexpected(parsed.error());
   return read_shell_facts(*parsed);
@@ -56,7 +56,7 @@ TEST(ShellFacts, TriesTheIphoneRecordFirstThenTheMacRecord) {
       {R"(null)", std::nullopt},
   };
   for (const auto& c : cases) {
-    auto got = read_text(c.text);
+    auto got = read_facts_text(c.text);
     if (c.expect) {
       ASSERT_TRUE(got.has_value()) << c.text << ": " << got.error();
       EXPECT_EQ(*got, *c.expect) << c.text;
@@ -87,17 +87,17 @@ TEST(ShellFacts, SetupReplyHasEveryKeyInAscendingOrder) {
             R"("phones":[{"id":"p1","stream":{"files":2,"newest_ms":1700000000000}}],)"
             R"("sync":{"last_attempt_ms":2,"last_sync_ms":1,"open_since_ms":null}})");
   EXPECT_EQ(write_facts(Facts{}), R"({"disk_access":false,"login_item":null,"mac":null,"phones":[],"sync":null})");
-  auto back = read_text(text);
+  auto back = read_facts_text(text);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, ShellFacts(facts));
 
   Facts big{true, Stream{UINT64_MAX, INT64_MIN}, {}, true, std::nullopt};
-  EXPECT_EQ(*read_text(write_facts(big)), ShellFacts(big));
+  EXPECT_EQ(*read_facts_text(write_facts(big)), ShellFacts(big));
 
   IphoneFacts phone{Icloud::kRestricted, true, std::nullopt, 7, std::string("quota")};
   EXPECT_EQ(util::json::write(to_json(ShellFacts(phone))),
             R"({"fetch_error":"quota","icloud":"restricted","mac_write_ms":null,"phone_data_ms":7,"synced":true})");
-  EXPECT_EQ(*read_text(util::json::write(to_json(phone))), ShellFacts(phone));
+  EXPECT_EQ(*read_facts_text(util::json::write(to_json(phone))), ShellFacts(phone));
 }
 
 }  // namespace

@@ -22,19 +22,6 @@ constexpr i18n::Locale kEnglish = i18n::Locale::English;
 
 std::string age_text(std::int64_t t_ms, double now_ms) { return ago(kEnglish, t_ms, now_ms); }
 
-StepVm step(std::uint64_t n, std::string_view title, std::string_view icon, std::string_view tint, Status status) {
-  return StepVm{.n = n,
-                .title = std::string(title),
-                .icon = std::string(icon),
-                .tint = std::string(tint),
-                .status = status,
-                .status_label = std::string(status_label(status, kEnglish)),
-                .lines = {},
-                .buttons = {}};
-}
-
-ButtonVm check_again() { return ButtonVm{"Check again", Recheck{}, false}; }
-
 StepVm icloud_step(const IphoneFacts& facts) {
   Status status = Status::kOk;
   std::vector<std::string> lines;
@@ -60,39 +47,40 @@ StepVm icloud_step(const IphoneFacts& facts) {
       lines = {"Checking iCloud… Make sure you are online."};
       break;
   }
-  StepVm s = step(1, "iCloud", "icloud.fill", "blue", status);
+  StepVm s = new_step(1, "iCloud", "icloud.fill", "blue", status, kEnglish);
   s.lines = std::move(lines);
   if (status != Status::kOk) {
-    s.buttons = {ButtonVm{"Open Settings", OpenPane{Pane::kIphoneSettings}, true}, check_again()};
+    s.buttons = {ButtonVm{"Open Settings", OpenPane{Pane::kIphoneSettings}, true}, check_again_button(kEnglish)};
   }
   return s;
 }
 
 StepVm mac_app_step(const IphoneFacts& facts, double now_ms) {
   const std::string_view title = "Dwellbook for Mac (required)";
-  if (facts.icloud != Icloud::kAvailable) return step(2, title, "laptopcomputer", "gray", Status::kBlocked);
+  if (facts.icloud != Icloud::kAvailable)
+    return new_step(2, title, "laptopcomputer", "gray", Status::kBlocked, kEnglish);
   if (facts.mac_write_ms && age_ms(*facts.mac_write_ms, now_ms) <= kMacFreshMs) {
-    StepVm s = step(2, title, "laptopcomputer", "gray", Status::kOk);
+    StepVm s = new_step(2, title, "laptopcomputer", "gray", Status::kOk, kEnglish);
     s.lines = {"Last sync from your Mac " + age_text(*facts.mac_write_ms, now_ms) + "."};
     return s;
   }
   StepVm s;
   if (!facts.mac_write_ms && facts.synced) {
-    s = step(2, title, "laptopcomputer", "gray", Status::kTodo);
+    s = new_step(2, title, "laptopcomputer", "gray", Status::kTodo, kEnglish);
     s.lines = {"You need a Mac. Dwellbook for Mac keeps the history; this iPhone only shows it. Without the Mac app "
                "there is nothing to show.",
                "Download it on a Mac signed in to the same Apple Account as this iPhone, open it and finish its setup.",
                "Download: " + std::string(kProductWebPage)};
-    s.buttons = {ButtonVm{"Download the Mac app", OpenPane{Pane::kMacApp}, true}, check_again()};
+    s.buttons = {ButtonVm{"Download the Mac app", OpenPane{Pane::kMacApp}, true}, check_again_button(kEnglish)};
   } else {
-    s = step(2, title, "laptopcomputer", "gray", Status::kWaiting);
+    s = new_step(2, title, "laptopcomputer", "gray", Status::kWaiting, kEnglish);
     if (facts.mac_write_ms) {
       s.lines = {"Your Mac last synced " + age_text(*facts.mac_write_ms, now_ms) + ".",
                  "It syncs while Dwellbook is running on the Mac. The history up to then is shown."};
     } else {
       s.lines = {"Looking for your Mac's history in iCloud…"};
     }
-    s.buttons = {check_again()};
+    s.buttons = {check_again_button(kEnglish)};
   }
   if (facts.fetch_error) s.lines.push_back("iCloud: " + *facts.fetch_error);
   return s;
@@ -107,7 +95,7 @@ StepVm share_step(const IphoneFacts& facts, bool skip_iphone, double now_ms) {
   } else if (skip_iphone) {
     status = Status::kSkipped;
   }
-  StepVm s = step(3, "This iPhone: Share Across Devices", "hourglass", "purple", status);
+  StepVm s = new_step(3, "This iPhone: Share Across Devices", "hourglass", "purple", status, kEnglish);
   auto add_instructions = [&s] {
     s.lines.emplace_back("On this iPhone: Settings → Screen Time → turn on Share Across Devices.");
     s.lines.emplace_back("On the Mac: System Settings → Screen Time → turn on Share across devices.");
@@ -123,12 +111,12 @@ StepVm share_step(const IphoneFacts& facts, bool skip_iphone, double now_ms) {
     case Status::kWaiting:
       s.lines = {received_line()};
       add_instructions();
-      s.buttons = {check_again()};
+      s.buttons = {check_again_button(kEnglish)};
       break;
     case Status::kTodo:
       s.lines = {"Your Mac has no Screen Time from an iPhone yet."};
       add_instructions();
-      s.buttons = {check_again(), ButtonVm{"Continue without iPhone", SkipIphone{}, false}};
+      s.buttons = {check_again_button(kEnglish), ButtonVm{"Continue without iPhone", SkipIphone{}, false}};
       break;
     case Status::kSkipped:
       s.lines = {"Only the Mac will be shown for now. You can add the iPhone any time."};

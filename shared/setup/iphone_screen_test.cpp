@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/testing/json_text.h"
+#include "shared/testing/setup_times.h"
 
 #include <string>
 
@@ -13,9 +14,9 @@ namespace {
 
 using i18n::Locale;
 
-constexpr std::int64_t kNow = 1'700'000'000'000;
-constexpr std::int64_t kHour = 3'600'000;
-constexpr std::int64_t kDay = 86'400'000;
+using shared::test_support::setup_times::kDay;
+using shared::test_support::setup_times::kHour;
+using shared::test_support::setup_times::kNow;
 
 using shared::test_support::text_of;
 
@@ -50,17 +51,17 @@ constexpr const char* kInstructions =
     R"("On the Mac: System Settings → Screen Time → turn on Share across devices.",)"
     R"("Both must use the same Apple Account and be online. The first data can take a few hours.")";
 
-struct ScreenCase {
+struct IphoneScreenCase {
   const char* name;
   IphoneFacts facts;
   bool skip_iphone;
   std::string json;
 };
 
-class IphoneScreen : public testing::TestWithParam<ScreenCase> {};
+class IphoneScreen : public testing::TestWithParam<IphoneScreenCase> {};
 
 TEST_P(IphoneScreen, WritesTheWholeScreenInEnglishWhateverTheLanguage) {
-  const ScreenCase& c = GetParam();
+  const IphoneScreenCase& c = GetParam();
   EXPECT_EQ(text_of(iphone_view(c.facts, c.skip_iphone, kNow)), c.json);
   EXPECT_EQ(iphone_ready(c.facts, c.skip_iphone), c.json.find(R"("ready":true)") != std::string::npos);
   // Through the shell dispatch, in both languages.
@@ -73,58 +74,61 @@ TEST_P(IphoneScreen, WritesTheWholeScreenInEnglishWhateverTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     States, IphoneScreen,
     testing::Values(
-        ScreenCase{"NoAccount", facts(Icloud::kNoAccount, true, kNow, kNow), false,
-                   std::string(kHead) +
-                       R"({"n":1,"title":"iCloud","icon":"icloud.fill","tint":"blue","status":"todo",)"
-                       R"("statusLabel":"To do","lines":["The history arrives through your iCloud.",)"
-                       R"("Sign in to iCloud in Settings with the same Apple Account as your Mac."],)" +
-                       kIcloudButtons + kMacBlocked + kShareBlocked + R"("ready":false,)" + kTail},
-        ScreenCase{"LookingForTheMacWithFetchError",
-                   facts(Icloud::kAvailable, false, std::nullopt, std::nullopt, "Network unavailable"), false,
-                   std::string(kHead) + kIcloudOk +
-                       R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
-                       R"("status":"waiting","statusLabel":"Waiting","lines":[)"
-                       R"("Looking for your Mac's history in iCloud…","iCloud: Network unavailable"],)"
-                       R"("buttons":[{"label":"Check again","action":"recheck","primary":false}]},)" +
-                       kShareBlocked + R"("ready":false,)" + kTail},
-        ScreenCase{"SyncedWithoutMac", facts(Icloud::kAvailable, true, std::nullopt), false,
-                   std::string(kHead) + kIcloudOk +
-                       R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
-                       R"("status":"todo","statusLabel":"To do","lines":["You need a Mac. Dwellbook for Mac keeps )"
-                       R"(the history; this iPhone only shows it. Without the Mac app there is nothing to show.",)"
-                       R"("Download it on a Mac signed in to the same Apple Account as this iPhone, open it and )"
-                       R"(finish its setup.","Download: )" +
-                       std::string(kProductWebPage) +
-                       R"("],"buttons":[{"label":"Download the Mac app","action":{"open":"macApp"},"primary":true},)"
-                       R"({"label":"Check again","action":"recheck","primary":false}]},)" +
-                       kShareBlocked + R"("ready":false,)" + kTail},
-        ScreenCase{"MacSyncedNoPhoneData", facts(Icloud::kAvailable, true, kNow - 2 * kHour), false,
-                   std::string(kHead) + kIcloudOk + kMacOk +
-                       R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                       R"("status":"todo","statusLabel":"To do","lines":["Your Mac has no Screen Time from an )"
-                       R"(iPhone yet.",)" +
-                       kInstructions +
-                       R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false},)"
-                       R"({"label":"Continue without iPhone","action":"skipIphone","primary":false}]}],)"
-                       R"("ready":false,)" +
-                       kTail},
-        ScreenCase{"AllDone", facts(Icloud::kAvailable, true, kNow - 2 * kHour, kNow - 3 * kDay), false,
-                   std::string(kHead) + kIcloudOk + kMacOk +
-                       R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                       R"("status":"ok","statusLabel":"Done","lines":["Your Mac last received this iPhone's data )"
-                       R"(3d ago."],"buttons":[]}],"ready":true,)" +
-                       kTail},
-        ScreenCase{"Skipped", facts(Icloud::kAvailable, true, kNow - 2 * kHour), true,
-                   std::string(kHead) + kIcloudOk + kMacOk +
-                       R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                       R"("status":"skipped","statusLabel":"Skipped","lines":["Only the Mac will be shown for now. )"
-                       R"(You can add the iPhone any time."],)"
-                       R"("buttons":[{"label":"Add iPhone","action":"useIphone","primary":false}]}],"ready":true,)" +
-                       kTail}),
-    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+        IphoneScreenCase{"NoAccount", facts(Icloud::kNoAccount, true, kNow, kNow), false,
+                         std::string(kHead) +
+                             R"({"n":1,"title":"iCloud","icon":"icloud.fill","tint":"blue","status":"todo",)"
+                             R"("statusLabel":"To do","lines":["The history arrives through your iCloud.",)"
+                             R"("Sign in to iCloud in Settings with the same Apple Account as your Mac."],)" +
+                             kIcloudButtons + kMacBlocked + kShareBlocked + R"("ready":false,)" + kTail},
+        IphoneScreenCase{"LookingForTheMacWithFetchError",
+                         facts(Icloud::kAvailable, false, std::nullopt, std::nullopt, "Network unavailable"), false,
+                         std::string(kHead) + kIcloudOk +
+                             R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
+                             R"("status":"waiting","statusLabel":"Waiting","lines":[)"
+                             R"("Looking for your Mac's history in iCloud…","iCloud: Network unavailable"],)"
+                             R"("buttons":[{"label":"Check again","action":"recheck","primary":false}]},)" +
+                             kShareBlocked + R"("ready":false,)" + kTail},
+        IphoneScreenCase{
+            "SyncedWithoutMac", facts(Icloud::kAvailable, true, std::nullopt), false,
+            std::string(kHead) + kIcloudOk +
+                R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
+                R"("status":"todo","statusLabel":"To do","lines":["You need a Mac. Dwellbook for Mac keeps )"
+                R"(the history; this iPhone only shows it. Without the Mac app there is nothing to show.",)"
+                R"("Download it on a Mac signed in to the same Apple Account as this iPhone, open it and )"
+                R"(finish its setup.","Download: )" +
+                std::string(kProductWebPage) +
+                R"("],"buttons":[{"label":"Download the Mac app","action":{"open":"macApp"},"primary":true},)"
+                R"({"label":"Check again","action":"recheck","primary":false}]},)" +
+                kShareBlocked + R"("ready":false,)" + kTail},
+        IphoneScreenCase{"MacSyncedNoPhoneData", facts(Icloud::kAvailable, true, kNow - 2 * kHour), false,
+                         std::string(kHead) + kIcloudOk + kMacOk +
+                             R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+                             R"("status":"todo","statusLabel":"To do","lines":["Your Mac has no Screen Time from an )"
+                             R"(iPhone yet.",)" +
+                             kInstructions +
+                             R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false},)"
+                             R"({"label":"Continue without iPhone","action":"skipIphone","primary":false}]}],)"
+                             R"("ready":false,)" +
+                             kTail},
+        IphoneScreenCase{
+            "AllDone", facts(Icloud::kAvailable, true, kNow - 2 * kHour, kNow - 3 * kDay), false,
+            std::string(kHead) + kIcloudOk + kMacOk +
+                R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+                R"("status":"ok","statusLabel":"Done","lines":["Your Mac last received this iPhone's data )"
+                R"(3d ago."],"buttons":[]}],"ready":true,)" +
+                kTail},
+        IphoneScreenCase{
+            "Skipped", facts(Icloud::kAvailable, true, kNow - 2 * kHour), true,
+            std::string(kHead) + kIcloudOk + kMacOk +
+                R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+                R"("status":"skipped","statusLabel":"Skipped","lines":["Only the Mac will be shown for now. )"
+                R"(You can add the iPhone any time."],)"
+                R"("buttons":[{"label":"Add iPhone","action":"useIphone","primary":false}]}],"ready":true,)" +
+                kTail}),
+    [](const testing::TestParamInfo<IphoneScreenCase>& info) { return std::string(info.param.name); });
 
 // One step per edge of the rules.
-struct StepCase {
+struct IphoneStepCase {
   const char* name;
   IphoneFacts facts;
   bool skip_iphone;
@@ -133,10 +137,10 @@ struct StepCase {
   bool ready;
 };
 
-class IphoneScreenStep : public testing::TestWithParam<StepCase> {};
+class IphoneScreenStep : public testing::TestWithParam<IphoneStepCase> {};
 
 TEST_P(IphoneScreenStep, BuildsTheStepAndJudgesReadiness) {
-  const StepCase& c = GetParam();
+  const IphoneStepCase& c = GetParam();
   const SetupVm screen = iphone_view(c.facts, c.skip_iphone, kNow);
   ASSERT_LT(c.step, screen.steps.size());
   std::string step = text_of(screen.steps[c.step]);
@@ -154,57 +158,60 @@ std::string icloud_step(const char* status, const char* label, const char* lines
 INSTANTIATE_TEST_SUITE_P(
     Edges, IphoneScreenStep,
     testing::Values(
-        StepCase{"Restricted", facts(Icloud::kRestricted, true, kNow, kNow), false, 0,
-                 icloud_step("todo", "To do",
-                             R"("iCloud is restricted on this iPhone (Screen Time limits or a device profile).",)"
-                             R"("Allow iCloud for this account, then come back.")"),
-                 false},
-        StepCase{"TemporarilyUnavailable", facts(Icloud::kTemporarilyUnavailable, true, kNow, kNow), false, 0,
-                 icloud_step("waiting", "Waiting",
-                             R"("iCloud is temporarily unavailable.",)"
-                             R"("Check that you are online and signed in to iCloud in Settings.")"),
-                 false},
-        StepCase{"CouldNotDetermine", facts(Icloud::kCouldNotDetermine, true, kNow, kNow), false, 0,
-                 icloud_step("waiting", "Waiting", R"("Checking iCloud… Make sure you are online.")"), false},
-        StepCase{"MacExactlyOneDayOld", facts(Icloud::kAvailable, true, kNow - kDay, kNow), false, 1,
-                 R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
-                 R"("status":"ok","statusLabel":"Done","lines":["Last sync from your Mac 24h ago."],"buttons":[]})",
-                 true},
+        IphoneStepCase{"Restricted", facts(Icloud::kRestricted, true, kNow, kNow), false, 0,
+                       icloud_step("todo", "To do",
+                                   R"("iCloud is restricted on this iPhone (Screen Time limits or a device profile).",)"
+                                   R"("Allow iCloud for this account, then come back.")"),
+                       false},
+        IphoneStepCase{"TemporarilyUnavailable", facts(Icloud::kTemporarilyUnavailable, true, kNow, kNow), false, 0,
+                       icloud_step("waiting", "Waiting",
+                                   R"("iCloud is temporarily unavailable.",)"
+                                   R"("Check that you are online and signed in to iCloud in Settings.")"),
+                       false},
+        IphoneStepCase{"CouldNotDetermine", facts(Icloud::kCouldNotDetermine, true, kNow, kNow), false, 0,
+                       icloud_step("waiting", "Waiting", R"("Checking iCloud… Make sure you are online.")"), false},
+        IphoneStepCase{
+            "MacExactlyOneDayOld", facts(Icloud::kAvailable, true, kNow - kDay, kNow), false, 1,
+            R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
+            R"("status":"ok","statusLabel":"Done","lines":["Last sync from your Mac 24h ago."],"buttons":[]})",
+            true},
         // A stale Mac keeps step 2 waiting but does not block step 3 nor readiness;
         // a fetch error is only reported while the Mac step is not done.
-        StepCase{"MacOneMillisecondOlder", facts(Icloud::kAvailable, true, kNow - kDay - 1, kNow, "Quota exceeded"),
-                 false, 1,
-                 R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
-                 R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last synced 24h ago.",)"
-                 R"("It syncs while Dwellbook is running on the Mac. The history up to then is shown.",)"
-                 R"("iCloud: Quota exceeded"],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
-                 true},
-        StepCase{"StaleMacLeavesShareStepOpen", facts(Icloud::kAvailable, true, kNow - 5 * kDay, kNow), false, 2,
-                 R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                 R"("status":"ok","statusLabel":"Done","lines":["Your Mac last received this iPhone's data )"
-                 R"(just now."],"buttons":[]})",
-                 true},
-        StepCase{"FetchErrorIgnoredWhenMacFresh", facts(Icloud::kAvailable, true, kNow - 2 * kHour, kNow, "Oops"),
-                 false, 1, std::string(kMacOk).substr(0, std::string(kMacOk).size() - 1), true},
-        StepCase{"PhoneDataJustOverThreeDaysOld", facts(Icloud::kAvailable, true, kNow, kNow - 3 * kDay - 1), false,
-                 2,
-                 R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                 R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last received this iPhone's data )"
-                 R"(3d ago.",)" +
-                     std::string(kInstructions) +
-                     R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
-                 true},
+        IphoneStepCase{
+            "MacOneMillisecondOlder", facts(Icloud::kAvailable, true, kNow - kDay - 1, kNow, "Quota exceeded"), false,
+            1,
+            R"x({"n":2,"title":"Dwellbook for Mac (required)","icon":"laptopcomputer","tint":"gray",)x"
+            R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last synced 24h ago.",)"
+            R"("It syncs while Dwellbook is running on the Mac. The history up to then is shown.",)"
+            R"("iCloud: Quota exceeded"],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
+            true},
+        IphoneStepCase{"StaleMacLeavesShareStepOpen", facts(Icloud::kAvailable, true, kNow - 5 * kDay, kNow), false, 2,
+                       R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+                       R"("status":"ok","statusLabel":"Done","lines":["Your Mac last received this iPhone's data )"
+                       R"(just now."],"buttons":[]})",
+                       true},
+        IphoneStepCase{"FetchErrorIgnoredWhenMacFresh", facts(Icloud::kAvailable, true, kNow - 2 * kHour, kNow, "Oops"),
+                       false, 1, std::string(kMacOk).substr(0, std::string(kMacOk).size() - 1), true},
+        IphoneStepCase{
+            "PhoneDataJustOverThreeDaysOld", facts(Icloud::kAvailable, true, kNow, kNow - 3 * kDay - 1), false, 2,
+            R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+            R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last received this iPhone's data )"
+            R"(3d ago.",)" +
+                std::string(kInstructions) +
+                R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
+            true},
         // Old phone data wins over the user's skip.
-        StepCase{"SkipWithStalePhoneData", facts(Icloud::kAvailable, true, kNow, kNow - 10 * kDay), true, 2,
-                 R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
-                 R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last received this iPhone's data )"
-                 R"(10d ago.",)" +
-                     std::string(kInstructions) +
-                     R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
-                 true},
-        StepCase{"NoMacWriteBlocksShareStep", facts(Icloud::kAvailable, true, std::nullopt, kNow), true, 2,
-                 std::string(kShareBlocked).substr(0, std::string(kShareBlocked).size() - 2), false}),
-    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+        IphoneStepCase{
+            "SkipWithStalePhoneData", facts(Icloud::kAvailable, true, kNow, kNow - 10 * kDay), true, 2,
+            R"({"n":3,"title":"This iPhone: Share Across Devices","icon":"hourglass","tint":"purple",)"
+            R"("status":"waiting","statusLabel":"Waiting","lines":["Your Mac last received this iPhone's data )"
+            R"(10d ago.",)" +
+                std::string(kInstructions) +
+                R"(],"buttons":[{"label":"Check again","action":"recheck","primary":false}]})",
+            true},
+        IphoneStepCase{"NoMacWriteBlocksShareStep", facts(Icloud::kAvailable, true, std::nullopt, kNow), true, 2,
+                       std::string(kShareBlocked).substr(0, std::string(kShareBlocked).size() - 2), false}),
+    [](const testing::TestParamInfo<IphoneStepCase>& info) { return std::string(info.param.name); });
 
 TEST(SetupShellFacts, MacFactsGiveTheMacScreenInTheLanguage) {
   Facts mac;

@@ -43,28 +43,14 @@ ButtonVm button(std::string_view label, Action action, bool primary = false) {
   return ButtonVm{std::string(label), std::move(action), primary};
 }
 
-ButtonVm check_again(Locale language) { return button(pick(language, "Check again", "Tekrar kontrol et"), Recheck{}); }
-
 ButtonVm open_screen_time(Locale language) {
   return button(pick(language, "Open Screen Time settings", "Ekran Süresi ayarlarını aç"),
                 OpenPane{Pane::kScreenTime}, true);
 }
 
-StepVm step(std::uint64_t n, std::string_view title, std::string_view icon, std::string_view tint, Status status,
-            Locale language) {
-  return StepVm{.n = n,
-                .title = std::string(title),
-                .icon = std::string(icon),
-                .tint = std::string(tint),
-                .status = status,
-                .status_label = std::string(status_label(status, language)),
-                .lines = {},
-                .buttons = {}};
-}
-
 StepVm disk_access_step(const Facts& facts, Locale l) {
-  StepVm s = step(1, pick(l, "Full Disk Access", "Tam Disk Erişimi"), "hand.raised.fill", "blue",
-                  facts.disk_access ? Status::kOk : Status::kTodo, l);
+  StepVm s = new_step(1, pick(l, "Full Disk Access", "Tam Disk Erişimi"), "hand.raised.fill", "blue",
+                      facts.disk_access ? Status::kOk : Status::kTodo, l);
   if (facts.disk_access) return s;
   s.lines = {
       std::string(pick(l, "Needed to read the Screen Time this Mac keeps.",
@@ -76,7 +62,7 @@ StepVm disk_access_step(const Facts& facts, Locale l) {
   };
   s.buttons = {
       button(pick(l, "Open Settings", "Ayarları aç"), OpenPane{Pane::kFullDiskAccess}, true),
-      check_again(l),
+      check_again_button(l),
       button(pick(l, "Relaunch the app", "Uygulamayı yeniden başlat"), Relaunch{}),
   };
   return s;
@@ -103,9 +89,10 @@ StepVm mac_stream_step(const Facts& facts, Locale l, double now_ms) {
                               "Bir günden uzun süredir yeni kayıt yok. Ekran Süresi kapalı olabilir.")),
              std::string(turn_on)};
   }
-  StepVm s = step(2, pick(l, "Screen Time on this Mac", "Bu Mac'te Ekran Süresi"), "hourglass", "purple", status, l);
+  StepVm s =
+      new_step(2, pick(l, "Screen Time on this Mac", "Bu Mac'te Ekran Süresi"), "hourglass", "purple", status, l);
   s.lines = std::move(lines);
-  if (status == Status::kTodo || status == Status::kWaiting) s.buttons = {open_screen_time(l), check_again(l)};
+  if (status == Status::kTodo || status == Status::kWaiting) s.buttons = {open_screen_time(l), check_again_button(l)};
   return s;
 }
 
@@ -120,8 +107,8 @@ StepVm phone_step(const Facts& facts, bool skip_iphone, Locale l, double now_ms)
   } else if (!facts.phones.empty()) {
     status = Status::kWaiting;
   }
-  StepVm s = step(3, pick(l, "iPhone: Share Across Devices", "iPhone: Aygıtlar Arasında Paylaş"), "iphone", "green",
-                  status, l);
+  StepVm s = new_step(3, pick(l, "iPhone: Share Across Devices", "iPhone: Aygıtlar Arasında Paylaş"), "iphone", "green",
+                      status, l);
   const std::optional<std::int64_t> newest = newest_phone_data(facts);
   auto add_instructions = [&] {
     s.lines.emplace_back(pick(l, "On the iPhone: Settings → Screen Time → turn on Share Across Devices.",
@@ -130,7 +117,7 @@ StepVm phone_step(const Facts& facts, bool skip_iphone, Locale l, double now_ms)
                               "Bu Mac'te: Sistem Ayarları → Ekran Süresi → Aygıtlar arasında paylaş'ı açın."));
     s.lines.emplace_back(pick(l, "Both devices must use the same Apple Account and be online.",
                               "İki cihazda da aynı Apple Hesabı açık olmalı ve ikisi de internete bağlı olmalı."));
-    s.buttons = {open_screen_time(l), check_again(l),
+    s.buttons = {open_screen_time(l), check_again_button(l),
                  button(pick(l, "Continue without iPhone", "iPhone olmadan devam et"), SkipIphone{})};
   };
   switch (status) {
@@ -165,8 +152,8 @@ StepVm phone_step(const Facts& facts, bool skip_iphone, Locale l, double now_ms)
 }
 
 StepVm login_item_step(bool on, Locale l) {
-  StepVm s = step(4, pick(l, "Open at login", "Mac açılışında başlat"), "power", "gray",
-                  on ? Status::kOk : Status::kOptional, l);
+  StepVm s = new_step(4, pick(l, "Open at login", "Mac açılışında başlat"), "power", "gray",
+                      on ? Status::kOk : Status::kOptional, l);
   if (!on) s.status_label = pick(l, "Recommended", "Önerilir");
   s.lines = {std::string(pick(l, "So no day is missed while the app is closed.",
                               "Uygulama kapalıyken de hiçbir gün kaçmasın diye."))};
@@ -176,6 +163,22 @@ StepVm login_item_step(bool on, Locale l) {
 }
 
 }  // namespace
+
+ButtonVm check_again_button(Locale language) {
+  return button(pick(language, "Check again", "Tekrar kontrol et"), Recheck{});
+}
+
+StepVm new_step(std::uint64_t n, std::string_view title, std::string_view icon, std::string_view tint, Status status,
+                Locale language) {
+  return StepVm{.n = n,
+                .title = std::string(title),
+                .icon = std::string(icon),
+                .tint = std::string(tint),
+                .status = status,
+                .status_label = std::string(status_label(status, language)),
+                .lines = {},
+                .buttons = {}};
+}
 
 std::int64_t age_ms(std::int64_t t_ms, double now_ms) {
   const std::int64_t now = util::saturating_i64(now_ms);

@@ -35,6 +35,14 @@ bool phone_ok(const Facts& facts, double now_ms);
 // Turkish). The optional status, which labels itself, gives the empty text.
 std::string_view status_label(Status status, i18n::Locale language);
 
+// A step with its number, title, symbol, tint and status, the status
+// labelled in `language`; the caller adds its lines and buttons.
+StepVm new_step(std::uint64_t n, std::string_view title, std::string_view icon, std::string_view tint, Status status,
+                i18n::Locale language);
+
+// "Check again" (or the Turkish): asks for the setup facts anew.
+ButtonVm check_again_button(i18n::Locale language);
+
 // How long ago `t_ms` was: "just now", "5m ago", "3h ago", "2d ago" (or the
 // Turkish). A time in the future is "just now".
 std::string ago(i18n::Locale language, std::int64_t t_ms, double now_ms);

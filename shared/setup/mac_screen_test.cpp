@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/testing/json_text.h"
+#include "shared/testing/setup_times.h"
 
 #include <cmath>
 #include <limits>
@@ -14,10 +15,10 @@ namespace {
 
 using i18n::Locale;
 
-constexpr std::int64_t kNow = 1'700'000'000'000;
-constexpr std::int64_t kMin = 60'000;
-constexpr std::int64_t kHour = 3'600'000;
-constexpr std::int64_t kDay = 86'400'000;
+using shared::test_support::setup_times::kDay;
+using shared::test_support::setup_times::kHour;
+using shared::test_support::setup_times::kMin;
+using shared::test_support::setup_times::kNow;
 
 using shared::test_support::text_of;
 
