@@ -26,10 +26,6 @@ constexpr double kTickUnfocusedMs = 299'000;
 
 using Cmd = Command<Event>;
 
-Cmd render() { return Cmd().render(); }
-
-Cmd render_and_fetch(Model& m) { return Cmd().render().then(fetch(m)); }
-
 void reset_selection(Model& m) {
   m.selected_hour.reset();
   m.pickup_apps.clear();

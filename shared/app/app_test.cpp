@@ -8,23 +8,19 @@
 
 #include "shared/app/core.h"
 #include "shared/app/event_times.h"
+#include "shared/testing/update_tests.h"
 
 namespace shared::app {
 namespace {
 
+using test_support::kNow;
+using test_support::kStatus;
+using test_support::TestApp;
 using time::Date;
 
-// The update function under the real framework; the view is not built here.
-struct TestApp : App {
-  int view(const Model&) const { return 0; }
-};
-
-// 2024-03-06T09:00:00Z, a Wednesday.
-constexpr double kNow = 1709715600000;
 constexpr double kDay = 86'400'000;
 
 constexpr std::string_view kRender = R"({"Render":null})";
-constexpr std::string_view kStatus = R"({"now_ms":1,"result":{"kind":"status"}})";
 constexpr std::string_view kNoFacts = R"({"now_ms":1,"result":{"kind":"setup","facts":null}})";
 constexpr std::string_view kNoEvents = R"({"now_ms":1,"result":{"kind":"events","events":[]}})";
 

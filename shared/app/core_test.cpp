@@ -39,7 +39,7 @@ Task<Event> all_time_task() {
 // Ends without waiting for anything.
 Task<Event> instant_task() { co_return Ignored{}; }
 
-struct TestApp {
+struct ScriptedApp {
   using Event = shared::app::Event;
   using Model = TestModel;
 
@@ -83,7 +83,7 @@ struct TestApp {
   std::vector<std::string> view(const Model& model) const { return model.log; }
 };
 
-using TestCore = Core<TestApp>;
+using TestCore = Core<ScriptedApp>;
 
 std::string handle(TestCore& core, Event event) { return write_requests(core.handle(std::move(event))); }
 

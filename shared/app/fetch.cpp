@@ -67,6 +67,10 @@ Command<Event> fetch(Model& model) {
   return command;
 }
 
+Command<Event> render() { return Command<Event>().render(); }
+
+Command<Event> render_and_fetch(Model& model) { return render().then(fetch(model)); }
+
 Task<Event> all_time_events(AllTimeEvent make) {
   auto [ios, mac] = co_await all(data(EventsRequest(Device::kIos, kAllTimeStart, kAllTimeEnd)),
                                  data(EventsRequest(Device::kMac, kAllTimeStart, kAllTimeEnd)));

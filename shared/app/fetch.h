@@ -30,6 +30,11 @@ Query::Days fetch_window(const Query& query);
 // `Fetched`.
 Command<Event> fetch(Model& model);
 
+// Render alone, for the handlers whose event changes only the view.
+Command<Event> render();
+// Render, then fetch(model).
+Command<Event> render_and_fetch(Model& model);
+
 // Builds the event an all-time load ends with from the iPhone and the Mac
 // answers.
 using AllTimeEvent = Event (*)(DataResponse ios, DataResponse mac);

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "shared/app/core.h"
+#include "shared/testing/update_tests.h"
 
 namespace shared::app {
 namespace {
+
+using test_support::kStatus;
 
 // A stand-in update function: Start sets the zone and clock, SetMode and
 // SetDevice the query, SetPlatform the platform; Refresh renders and
@@ -53,7 +56,6 @@ struct FetchApp {
 constexpr double kWednesday = 1709715600000;
 
 constexpr std::string_view kEmptyEvents = R"({"now_ms":1,"result":{"kind":"events","events":[]}})";
-constexpr std::string_view kStatus = R"({"now_ms":1,"result":{"kind":"status"}})";
 constexpr std::string_view kSetup = R"({"now_ms":1,"result":{"kind":"setup","facts":null}})";
 
 struct FetchTest : ::testing::Test {

@@ -19,9 +19,6 @@ constexpr double kCopyResetMs = 2'500;
 
 using Cmd = Command<Event>;
 
-Cmd render() { return Cmd().render(); }
-Cmd render_and_fetch(Model& m) { return Cmd().render().then(fetch(m)); }
-
 Cmd save_overrides(const Model& m) {
   return render().request(data(SaveOverridesRequest(m.overrides, m.groups)),
                           [](DataResponse r) -> Event { return OverridesLoaded{std::move(r)}; });

@@ -8,15 +8,13 @@
 #include "shared/app/app.h"
 #include "shared/app/core.h"
 #include "shared/setup/screen.h"
+#include "shared/testing/update_tests.h"
 
 namespace shared::app {
 namespace {
 
-struct TestApp : App {
-  int view(const Model&) const { return 0; }
-};
-
-constexpr double kNow = 1709715600000;  // 2024-03-06T09:00:00Z
+using test_support::kNow;
+using test_support::TestApp;
 
 std::string facts_answer(bool with_phone, double newest = kNow) {
   const std::string n = std::to_string(static_cast<long long>(newest));
