@@ -14,7 +14,7 @@ constexpr double kHour = 3'600'000;
 // 2024-05-01T00:00:00Z.
 constexpr double kDay0 = 1714521600000;
 
-Use use(std::string_view key, double start, double end) { return Use{AppKey(key), start, end}; }
+Use use_ms(std::string_view key, double start, double end) { return Use{AppKey(key), start, end}; }
 
 // (key text, seconds) pairs of a totals map, in its order.
 std::vector<std::pair<std::string, double>> rows(const AppTotals& totals) {
@@ -35,7 +35,7 @@ TEST(Aggregate, ClipsToTheWindow) {
                             ClipCase{kDay0 + 8 * kHour, kDay0 + 13 * kHour, 9000},
                             ClipCase{kDay0 + 9 * kHour, ws, -1},   // ends at the window start
                             ClipCase{we, we + kHour, -1}}) {       // starts at the window end
-    const std::vector<Use> uses{use("a", c.start, c.end)};
+    const std::vector<Use> uses{use_ms("a", c.start, c.end)};
     const Aggregate agg = aggregate(uses, std::nullopt, SystemApps::kExclude, ws, we, Lookup());
     if (c.expected < 0) {
       EXPECT_TRUE(agg.apps.empty());
@@ -48,9 +48,9 @@ TEST(Aggregate, ClipsToTheWindow) {
 }
 
 TEST(Aggregate, IdleScreensAndSystemApps) {
-  const std::vector<Use> uses{use("mac:com.apple.loginwindow", kDay0, kDay0 + kHour),
-                              use("com.apple.springboard", kDay0 + kHour, kDay0 + kHour + 10 * kMin),
-                              use("com.example.app", kDay0 + 2 * kHour, kDay0 + 2 * kHour + 5 * kMin)};
+  const std::vector<Use> uses{use_ms("mac:com.apple.loginwindow", kDay0, kDay0 + kHour),
+                              use_ms("com.apple.springboard", kDay0 + kHour, kDay0 + kHour + 10 * kMin),
+                              use_ms("com.example.app", kDay0 + 2 * kHour, kDay0 + 2 * kHour + 5 * kMin)};
   const std::vector<double> bounds{kDay0, kDay0 + 24 * kHour};
 
   const Aggregate without = aggregate(uses, bounds, SystemApps::kExclude, kDay0, kDay0 + 24 * kHour, Lookup());
@@ -77,7 +77,7 @@ TEST(Aggregate, IdleScreensAndSystemApps) {
 TEST(Aggregate, SplitsSpansOverBuckets) {
   const double d1 = kDay0 + 24 * kHour, d2 = d1 + 24 * kHour;
   const std::vector<double> bounds{kDay0, d1, d2};
-  const std::vector<Use> uses{use("a", d1 - kHour, d1 + 2 * kHour), use("b", d2 - kHour, d2 + kHour)};
+  const std::vector<Use> uses{use_ms("a", d1 - kHour, d1 + 2 * kHour), use_ms("b", d2 - kHour, d2 + kHour)};
   // The window reaches past the last bound: b's last hour is in no bucket.
   const Aggregate agg = aggregate(uses, bounds, SystemApps::kExclude, kDay0, d2 + 24 * kHour, Lookup());
   EXPECT_THAT(rows(agg.apps), ElementsAre(Pair("a", 10800), Pair("b", 7200)));
@@ -86,9 +86,9 @@ TEST(Aggregate, SplitsSpansOverBuckets) {
   EXPECT_THAT(rows(agg.buckets[1]), ElementsAre(Pair("a", 7200), Pair("b", 3600)));
 
   // Uses out of order: each bucket keeps its own first-use order and sums.
-  const std::vector<Use> shuffled{use("b", d1 + kHour, d1 + 2 * kHour), use("a", kDay0, kDay0 + kHour),
-                                  use("b", kDay0 + kHour, kDay0 + 2 * kHour), use("a", d1, d1 + kHour),
-                                  use("b", d1 + 3 * kHour, d1 + 4 * kHour)};
+  const std::vector<Use> shuffled{use_ms("b", d1 + kHour, d1 + 2 * kHour), use_ms("a", kDay0, kDay0 + kHour),
+                                  use_ms("b", kDay0 + kHour, kDay0 + 2 * kHour), use_ms("a", d1, d1 + kHour),
+                                  use_ms("b", d1 + 3 * kHour, d1 + 4 * kHour)};
   const Aggregate mixed = aggregate(shuffled, bounds, SystemApps::kExclude, kDay0, d2, Lookup());
   EXPECT_THAT(rows(mixed.buckets[0]), ElementsAre(Pair("a", 3600), Pair("b", 3600)));
   EXPECT_THAT(rows(mixed.buckets[1]), ElementsAre(Pair("b", 7200), Pair("a", 3600)));
@@ -103,9 +103,10 @@ TEST(Aggregate, SplitsSpansOverBuckets) {
 }
 
 TEST(Aggregate, KeysComeInTheOrderOfTheirFirstCountedUse) {
-  const std::vector<Use> uses{use("early-outside", kDay0 - 2 * kHour, kDay0 - kHour), use("c", kDay0, kDay0 + kMin),
-                              use("a", kDay0 + kMin, kDay0 + 2 * kMin), use("c", kDay0 + 3 * kMin, kDay0 + 4 * kMin),
-                              use("b", kDay0 + 5 * kMin, kDay0 + 6 * kMin)};
+  const std::vector<Use> uses{use_ms("early-outside", kDay0 - 2 * kHour, kDay0 - kHour),
+                              use_ms("c", kDay0, kDay0 + kMin), use_ms("a", kDay0 + kMin, kDay0 + 2 * kMin),
+                              use_ms("c", kDay0 + 3 * kMin, kDay0 + 4 * kMin),
+                              use_ms("b", kDay0 + 5 * kMin, kDay0 + 6 * kMin)};
   const Aggregate agg = aggregate(uses, std::nullopt, SystemApps::kExclude, kDay0, kDay0 + kHour, Lookup());
   EXPECT_THAT(rows(agg.apps), ElementsAre(Pair("c", 120), Pair("a", 60), Pair("b", 60)));
   EXPECT_TRUE(aggregate({}, std::nullopt, SystemApps::kInclude, kDay0, kDay0 + kHour, Lookup()).apps.empty());
@@ -113,8 +114,8 @@ TEST(Aggregate, KeysComeInTheOrderOfTheirFirstCountedUse) {
 
 TEST(HourOfDay, SplitsAtLocalHourBoundaries) {
   const time::Clock utc;
-  const std::vector<Use> uses{use("a", kDay0 + 10 * kHour + 40 * kMin, kDay0 + 12 * kHour + 10 * kMin),
-                              use("mac:com.apple.ScreenSaverEngine", kDay0 + 13 * kHour, kDay0 + 14 * kHour)};
+  const std::vector<Use> uses{use_ms("a", kDay0 + 10 * kHour + 40 * kMin, kDay0 + 12 * kHour + 10 * kMin),
+                              use_ms("mac:com.apple.ScreenSaverEngine", kDay0 + 13 * kHour, kDay0 + 14 * kHour)};
   const HourTable t = hour_of_day(uses, SystemApps::kInclude, Lookup(), kDay0, kDay0 + 24 * kHour, utc);
   EXPECT_THAT(rows(t[10]), ElementsAre(Pair("a", 1200)));
   EXPECT_THAT(rows(t[11]), ElementsAre(Pair("a", 3600)));
@@ -134,7 +135,8 @@ TEST(HourTables, EqualTwoWalksForEveryCut) {
   std::vector<Use> uses;
   for (int i = 0; i < 40; ++i) {
     const double start = kDay0 + i * 71 * kMin + i * 0.37;
-    uses.push_back(use(i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "com.apple.springboard", start, start + (20 + i) * kMin));
+    const char* key = i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "com.apple.springboard";
+    uses.push_back(use_ms(key, start, start + (20 + i) * kMin));
   }
   const time::Clock zone("Asia/Kolkata");
   for (double cut : {kDay0 - kHour, kDay0 + 5 * kHour + 0.5, kDay0 + 30 * kHour, kDay0 + 60 * kHour}) {
@@ -147,10 +149,10 @@ TEST(HourTables, EqualTwoWalksForEveryCut) {
 }
 
 TEST(HourOfDay, SumsDaysAndKeepsFirstUseOrderPerHour) {
-  const std::vector<Use> uses{use("a", kDay0 + 9 * kHour, kDay0 + 9 * kHour + 10 * kMin),
-                              use("b", kDay0 + 9 * kHour + 20 * kMin, kDay0 + 10 * kHour + 10 * kMin),
-                              use("b", kDay0 + 33 * kHour, kDay0 + 33 * kHour + 5 * kMin),
-                              use("com.apple.springboard", kDay0 + 34 * kHour, kDay0 + 35 * kHour)};
+  const std::vector<Use> uses{use_ms("a", kDay0 + 9 * kHour, kDay0 + 9 * kHour + 10 * kMin),
+                              use_ms("b", kDay0 + 9 * kHour + 20 * kMin, kDay0 + 10 * kHour + 10 * kMin),
+                              use_ms("b", kDay0 + 33 * kHour, kDay0 + 33 * kHour + 5 * kMin),
+                              use_ms("com.apple.springboard", kDay0 + 34 * kHour, kDay0 + 35 * kHour)};
   const HourTable t = hour_of_day(uses, SystemApps::kExclude, Lookup(), kDay0, kDay0 + 48 * kHour, time::Clock());
   EXPECT_THAT(rows(t[9]), ElementsAre(Pair("a", 600), Pair("b", 2700)));
   EXPECT_THAT(rows(t[10]), ElementsAre(Pair("b", 600)));  // the springboard is not counted
@@ -161,7 +163,7 @@ TEST(HourOfDay, ANightWhenClocksGoForwardCountsElapsedTime) {
   // New York, 2024-03-10: 02:00 EST becomes 03:00 EDT (07:00Z).
   const time::Clock ny("America/New_York");
   const double start = ny.midnight(time::Date{2024, 3, 10}) + kHour + 30 * kMin;  // 01:30 EST
-  const std::vector<Use> uses{use("a", start, start + kHour)};                    // until 03:30 EDT
+  const std::vector<Use> uses{use_ms("a", start, start + kHour)};                 // until 03:30 EDT
   const HourTable t = hour_of_day(uses, SystemApps::kExclude, Lookup(), start - kHour, start + 2 * kHour, ny);
   EXPECT_EQ(t[1].get("a"), 1800);
   EXPECT_TRUE(t[2].empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
 #include "shared/view/write.h"
 
 namespace shared::view {
@@ -17,7 +18,7 @@ using i18n::Locale;
 using stats::AppKey;
 
 constexpr double kNow = 1736942400000;  // 2025-01-15T12:00:00Z, a Wednesday
-constexpr double kHourMs = 3'600'000;
+using test_support::kHourMs;
 const std::string kNnbsp = "\u202F";
 
 app::Model english() {

@@ -16,13 +16,13 @@ using catalog::Category;
 using catalog::Focus;
 using i18n::Locale;
 
-stats::Use use(std::string_view key, double secs) { return {stats::AppKey(key), 0, secs * 1000}; }
+stats::Use use_lasting(std::string_view key, double secs) { return {stats::AppKey(key), 0, secs * 1000}; }
 
 // Chatter: iPhone key social, Mac key productivity (by genre), 3 h.
 // Game: both devices, the Mac key moved to entertainment, 1 h.
 // Editor: Mac only, with an icon, 45 min.
 // com.unused: no use and no metadata, moved to reading.
-app::Model fixture(Locale language) {
+app::Model categories_model(Locale language) {
   app::Model model;
   model.locale = language;
   model.meta = {
@@ -35,8 +35,8 @@ app::Model fixture(Locale language) {
   model.overrides = {{"mac:com.game", Category::kEntertainment}, {"com.unused", Category::kReading}};
   model.categories_open = true;
   model.categories_data = app::DeviceUses{
-      .ios = {use("com.chat", 7200), use("com.game", 1800)},
-      .mac = {use("mac:com.chat", 3600), use("mac:com.editor", 2700), use("mac:com.game", 1800)},
+      .ios = {use_lasting("com.chat", 7200), use_lasting("com.game", 1800)},
+      .mac = {use_lasting("mac:com.chat", 3600), use_lasting("mac:com.editor", 2700), use_lasting("mac:com.game", 1800)},
   };
   return model;
 }
@@ -57,8 +57,8 @@ std::vector<std::string> keys_of(const std::vector<CategoryRow>& rows) {
 }
 
 TEST(CategoriesScreen, FixedTextsInBothLanguages) {
-  const app::Model en_model = fixture(Locale::English);
-  const app::Model tr_model = fixture(Locale::Turkish);
+  const app::Model en_model = categories_model(Locale::English);
+  const app::Model tr_model = categories_model(Locale::Turkish);
   const CategoriesVm en = categories_screen(ViewCtx(en_model));
   const CategoriesVm tk = categories_screen(ViewCtx(tr_model));
   EXPECT_EQ(en.title, "Change Category");
@@ -114,7 +114,7 @@ TEST(CategoriesScreen, AppRowsOfBothDevices) {
             "App Store: Di\u011fer")}},
   };
   for (const Case& c : cases) {
-    const app::Model model = fixture(c.language);
+    const app::Model model = categories_model(c.language);
     const CategoriesVm vm = categories_screen(ViewCtx(model));
     EXPECT_EQ(vm.device, app::Device::kAll);
     EXPECT_EQ(vm.apps, c.apps) << c.language.code();
@@ -124,7 +124,7 @@ TEST(CategoriesScreen, AppRowsOfBothDevices) {
 }
 
 TEST(CategoriesScreen, DevicesTextWithoutSplitCategories) {
-  app::Model model = fixture(Locale::English);
+  app::Model model = categories_model(Locale::English);
   model.overrides.clear();
   const CategoriesVm vm = categories_screen(ViewCtx(model));
   ASSERT_EQ(keys_of(vm.apps), (std::vector<std::string>{"com.chat", "com.game", "mac:com.editor"}));
@@ -137,7 +137,7 @@ TEST(CategoriesScreen, DevicesTextWithoutSplitCategories) {
   // Split categories but only one device present: the devices text stays.
   model.meta["com.chat2"] = {.name = "Chatter", .genre = "Games"};
   model.categories_data->mac.clear();
-  model.categories_data->ios.push_back(use("com.chat2", 60));
+  model.categories_data->ios.push_back(use_lasting("com.chat2", 60));
   const CategoriesVm phone_only = categories_screen(ViewCtx(model));
   ASSERT_EQ(keys_of(phone_only.apps), (std::vector<std::string>{"com.chat", "com.game"}));
   EXPECT_EQ(phone_only.apps[0].sub, "iPhone \u00b7 2h 1m");
@@ -156,7 +156,7 @@ TEST(CategoriesScreen, DeviceFilterKeepsOnlyThatDevicesGroups) {
       {app::Device::kMac, {"mac:com.chat", "mac:com.editor", "mac:com.game"}, "Mac \u00b7 1h"},
   };
   for (const Case& c : cases) {
-    app::Model model = fixture(Locale::English);
+    app::Model model = categories_model(Locale::English);
     model.set_categories_device(c.device);
     const CategoriesVm vm = categories_screen(ViewCtx(model));
     EXPECT_EQ(vm.device, c.device);
@@ -168,7 +168,7 @@ TEST(CategoriesScreen, DeviceFilterKeepsOnlyThatDevicesGroups) {
 
 TEST(CategoriesScreen, WhileLoadingOnlyMovedAppsWithoutUse) {
   for (const Locale language : {Locale::English, Locale::Turkish}) {
-    app::Model model = fixture(language);
+    app::Model model = categories_model(language);
     model.categories_data.reset();
     const CategoriesVm vm = categories_screen(ViewCtx(model));
     EXPECT_EQ(vm.loading, language.is_english() ? "Loading\u2026" : "Y\u00fckleniyor\u2026");
@@ -210,8 +210,8 @@ TEST(CategoriesScreen, OptionsInScreenOrderWithoutSystem) {
       {Category::kUtilities, "Utilities", "Yard\u0131mc\u0131 Ara\u00e7lar", "#8d7a62"},
       {Category::kOther, "Other", "Di\u011fer", std::nullopt},
   };
-  const app::Model en_model = fixture(Locale::English);
-  const app::Model tr_model = fixture(Locale::Turkish);
+  const app::Model en_model = categories_model(Locale::English);
+  const app::Model tr_model = categories_model(Locale::Turkish);
   const CategoriesVm en = categories_screen(ViewCtx(en_model));
   const CategoriesVm tk = categories_screen(ViewCtx(tr_model));
   ASSERT_EQ(en.options.size(), cases.size());
@@ -235,7 +235,7 @@ TEST(CategoriesScreen, OptionsInScreenOrderWithoutSystem) {
 }
 
 TEST(CategoriesScreen, GroupRowsFollowTheUsersClassMap) {
-  app::Model model = fixture(Locale::English);
+  app::Model model = categories_model(Locale::English);
   // Social moved to productive; games set to its own default class is still
   // an entry (the update removes such entries, not the screen).
   model.groups = {{Category::kSocial, Focus::kProductive}, {Category::kGames, Focus::kDistracting}};
@@ -263,7 +263,7 @@ TEST(CategoriesScreen, GroupRowsFollowTheUsersClassMap) {
 }
 
 TEST(CategoriesScreen, GroupIconColoursFollowTheRequestsSeries) {
-  app::Model model = fixture(Locale::English);
+  app::Model model = categories_model(Locale::English);
   const ViewCtx no_dashboard(model);
   for (const GroupRow& r : categories_screen(no_dashboard).groups) {
     EXPECT_EQ(r.icon.color, std::nullopt) << r.name;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
+
 namespace shared::view {
 namespace {
 
@@ -15,22 +17,11 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kHourMs = 3'600'000;
-constexpr double kH = 3600;
-
-std::string app_of(Category c) { return "app." + std::string(catalog::category_name(c)); }
-
-app::Model fixture(Locale language = Locale::English) {
-  app::Model model;
-  model.locale = language;
-  for (Category c : catalog::kAllCategories) model.overrides.emplace(app_of(c), c);
-  return model;
-}
-
-double at(Date d, double hours = 0) { return time::Clock().midnight(d) + hours * kHourMs; }
-void use(app::Model& model, Category c, Date d, double from_hour, double hours) {
-  model.uses.push_back({AppKey(app_of(c)), at(d, from_hour), at(d, from_hour + hours)});
-}
+using test_support::add_category_use;
+using test_support::app_of;
+using test_support::category_apps;
+using test_support::kH;
+using test_support::kHourMs;
 
 // The working values the dashboard hands the chart: bar bounds, the
 // current aggregate and the series keys.
@@ -110,10 +101,10 @@ TEST(CompactTexts, WeekdayLetters) {
 }
 
 TEST(Chart, DayViewOnTheMac) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   const Date day{2025, 1, 8};
-  use(model, Category::kSocial, day, 9.25, 0.5);  // 09:15 .. 09:45
-  use(model, Category::kGames, day, 23, 0.25);
+  add_category_use(model, Category::kSocial, day, 9.25, 0.5);  // 09:15 .. 09:45
+  add_category_use(model, Category::kGames, day, 23, 0.25);
   model.selected_hour = 9;
   const ViewCtx ctx(model);
   const app::Query q{day, day, app::Mode::kDay, app::Device::kIos};
@@ -146,7 +137,7 @@ TEST(Chart, DayViewOnTheMac) {
 }
 
 TEST(Chart, DayViewAxisByDeviceAndLanguageAndPlainMarksOnTheIphone) {
-  app::Model model = fixture(Locale::Turkish);
+  app::Model model = category_apps(Locale::Turkish);
   model.platform = app::Platform::kIphone;
   const ViewCtx ctx(model);
   const Date day{2025, 1, 8};
@@ -164,7 +155,7 @@ TEST(Chart, DayViewAxisByDeviceAndLanguageAndPlainMarksOnTheIphone) {
   EXPECT_EQ(all.ticks[4], (Tick{7'200, "120 dk", {}}));
   EXPECT_EQ(all.y_max, 7'200);
 
-  app::Model english = fixture();
+  app::Model english = category_apps();
   const ViewCtx en(english);
   const Chart en_all = chart_of(en, {day, day, app::Mode::kDay, app::Device::kAll});
   EXPECT_EQ(en_all.ticks[3].label, "90m");
@@ -172,10 +163,10 @@ TEST(Chart, DayViewAxisByDeviceAndLanguageAndPlainMarksOnTheIphone) {
 }
 
 TEST(Chart, WeekViewLabelsAverageAndMarks) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   const Date monday{2025, 1, 6};
-  use(model, Category::kSocial, monday, 10, 3);
-  use(model, Category::kGames, time::add_days(monday, 2), 10, 2);
+  add_category_use(model, Category::kSocial, monday, 10, 3);
+  add_category_use(model, Category::kGames, time::add_days(monday, 2), 10, 2);
   const app::Query q{monday, monday, app::Mode::kWeek, app::Device::kAll};
   {
     const ViewCtx ctx(model);
@@ -212,7 +203,7 @@ TEST(Chart, WeekViewLabelsAverageAndMarks) {
 }
 
 TEST(Chart, EmptyPeriodHasZeroPartsNoRowsNoAverage) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   const Date monday{2025, 1, 6};
   const Chart c = chart_of(ctx, {monday, monday, app::Mode::kMonth, app::Device::kMac});
@@ -228,7 +219,7 @@ TEST(Chart, EmptyPeriodHasZeroPartsNoRowsNoAverage) {
 }
 
 TEST(Chart, MonthMarks) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   // January 2025 starts on a Wednesday.
   const Chart jan = chart_of(ctx, {{2025, 1, 15}, {}, app::Mode::kMonth, app::Device::kIos});
@@ -262,7 +253,7 @@ TEST(Chart, MonthMarks) {
 }
 
 TEST(Chart, AllViewByDayUpTo92DaysThenByWeek) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   const ViewCtx ctx(model);
   const Date first{2024, 12, 20};  // a Friday
   const Chart daily = chart_of(ctx, {first, time::add_days(first, 92), app::Mode::kAll, app::Device::kIos});
@@ -296,7 +287,7 @@ TEST(Chart, AllViewByDayUpTo92DaysThenByWeek) {
 }
 
 TEST(Chart, AllViewDailyMarksNameEachMonthOnce) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   // Tuesday December 31 .. February 5: the first day is always a candidate
   // and named; a Monday from the 8th on is not.
@@ -312,11 +303,11 @@ TEST(Chart, AllViewDailyMarksNameEachMonthOnce) {
 
 TEST(Chart, WeeklyBarShowsTheAverageDayWithUsage) {
   for (const Locale language : {Locale::English, Locale::Turkish}) {
-    app::Model model = fixture(language);
+    app::Model model = category_apps(language);
     const Date monday{2025, 1, 6};
-    use(model, Category::kSocial, monday, 8, 3);
-    use(model, Category::kSocial, time::add_days(monday, 3), 8, 4);
-    use(model, Category::kGames, time::add_days(monday, 3), 14, 1);
+    add_category_use(model, Category::kSocial, monday, 8, 3);
+    add_category_use(model, Category::kSocial, time::add_days(monday, 3), 8, 4);
+    add_category_use(model, Category::kGames, time::add_days(monday, 3), 14, 1);
     const ViewCtx ctx(model);
     const Chart c = chart_of(ctx, {{2024, 12, 30}, {2025, 4, 2}, app::Mode::kAll, app::Device::kIos});
     const Bar& week = c.bars[1];

@@ -15,12 +15,12 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
+using test_support::kEm;
 using test_support::utc_at;
-const std::string kEm = "\u2003";
 
-struct Fixture {
+struct DashboardFixture {
   app::Model model;
-  explicit Fixture(Locale language = Locale::English) {
+  explicit DashboardFixture(Locale language = Locale::English) {
     model.locale = language;
     model.now_ms = utc_at({2025, 2, 1}, 12);  // after the periods below
   }
@@ -38,7 +38,7 @@ app::Query week(Date anchor, app::Device device = app::Device::kIos) {
 }
 
 TEST(Hero, WeekAverageAndItsComparisonWithTheWeekBefore) {
-  Fixture f;
+  DashboardFixture f;
   // 21 h over three days of the week of 2025-01-13; 14 h over two days before.
   f.use("com.a", {2025, 1, 13}, 1, 7);
   f.use("com.a", {2025, 1, 15}, 1, 7);
@@ -73,7 +73,7 @@ TEST(Hero, ComparisonTexts) {
 }
 
 TEST(Hero, FallbacksWithoutAPreviousPeriod) {
-  Fixture f;
+  DashboardFixture f;
   f.use("com.a", {2025, 1, 14}, 8, 2.5);
   const Hero day = f.hero_of({{2025, 1, 14}, {}, app::Mode::kDay, app::Device::kIos});
   EXPECT_EQ(day.label, "Tuesday, January 14");
@@ -89,7 +89,7 @@ TEST(Hero, FallbacksWithoutAPreviousPeriod) {
 }
 
 TEST(Hero, AllDataCountsItsDaysWithUse) {
-  Fixture f;
+  DashboardFixture f;
   const app::Query all{{2022, 1, 1}, {2025, 6, 1}, app::Mode::kAll, app::Device::kIos};
   Hero h = f.hero_of(all);
   EXPECT_EQ(h.delta, "Total 0m");
@@ -102,7 +102,7 @@ TEST(Hero, AllDataCountsItsDaysWithUse) {
 }
 
 TEST(Hero, TheIphonesRunningTotalAgainstTheSameStretchOfTheWeekBefore) {
-  Fixture f;
+  DashboardFixture f;
   f.model.platform = app::Platform::kIphone;
   // Now: Wednesday 2025-01-15 at 12:00, two and a half days into the week.
   f.model.now_ms = utc_at({2025, 1, 15}, 12);
@@ -140,7 +140,7 @@ TEST(PeriodKey, NamesDeviceModeAndFirstDay) {
 }
 
 TEST(Dashboard, SectionsByViewAndDevice) {
-  Fixture f;
+  DashboardFixture f;
   f.use("com.a", {2025, 1, 14}, 8, 1);
   f.use("mac:com.b", {2025, 1, 14}, 9, 1);
   f.model.overrides.emplace("com.a", catalog::Category::kSocial);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
+
 namespace shared::view {
 namespace {
 
@@ -12,8 +14,9 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kMinMs = 60'000;
-constexpr double kHourMs = 3'600'000;
+using test_support::kHourMs;
+using test_support::kMinMs;
+
 const double kDay = time::Clock().midnight(Date{2025, 1, 8});  // a Wednesday, 00:00 UTC
 
 struct Window {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/testing/uses.h"
+
 namespace shared::view {
 namespace {
 
@@ -13,20 +15,20 @@ using i18n::Locale;
 using stats::AppKey;
 using stats::Use;
 
-constexpr double kMinMs = 60'000;
-constexpr double kHourMs = 3'600'000;
-constexpr double kDay = 1736121600000.0;  // 2025-01-06T00:00:00Z, a Monday
-const time::Date kMonday{2025, 1, 6};
-const std::string kEm = "\u2003";
+using test_support::kEm;
+using test_support::kHourMs;
+using test_support::kMinMs;
+using test_support::kMonday;
+using test_support::kMondayMs;
 
 Use use(const char* key, double start, double minutes) { return Use{AppKey(key), start, start + minutes * kMinMs}; }
 
 // A Mac shell on a day view of Monday, evening of that day, apps with names.
-app::Model fixture(Locale language = Locale::English, app::Platform platform = app::Platform::kMac) {
+app::Model monday_evening(Locale language = Locale::English, app::Platform platform = app::Platform::kMac) {
   app::Model model;
   model.locale = language;
   model.platform = platform;
-  model.now_ms = kDay + 23 * kHourMs;
+  model.now_ms = kMondayMs + 23 * kHourMs;
   model.meta["app.a"] = {"App A", "Productivity", false, true};
   model.meta["app.b"] = {"App B", "Social Networking", false, false};
   return model;
@@ -37,9 +39,10 @@ DistInput period_input(std::span<const Use> uses) {
 }
 
 TEST(Distribution, HourCellsOfTheMacWithSharesTipsAndSlices) {
-  const app::Model model = fixture();
+  const app::Model model = monday_evening();
   const ViewCtx ctx(model);
-  const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 12), use("app.b", kDay + 9 * kHourMs + 12 * kMinMs, 36)};
+  const std::vector<Use> uses = {use("app.a", kMondayMs + 9 * kHourMs, 12),
+                                 use("app.b", kMondayMs + 9 * kHourMs + 12 * kMinMs, 36)};
   const Dist d = distribution(ctx, period_input(uses));
 
   // The period scope's note is the period's label.
@@ -96,9 +99,9 @@ TEST(Distribution, ThreeHourCellsOfTheIphone) {
   };
   for (const Case& c : {Case{Locale::English, "1h" + kEm + "100% of these hours", "total / peak"},
                         Case{Locale::Turkish, "1 sa" + kEm + "bu saatlerin %100'i", "toplam / zirve"}}) {
-    const app::Model model = fixture(c.language, app::Platform::kIphone);
+    const app::Model model = monday_evening(c.language, app::Platform::kIphone);
     const ViewCtx ctx(model);
-    const std::vector<Use> uses = {use("app.a", kDay + 18.5 * kHourMs, 60)};
+    const std::vector<Use> uses = {use("app.a", kMondayMs + 18.5 * kHourMs, 60)};
     const Dist d = distribution(ctx, period_input(uses));
     ASSERT_EQ(d.rows.size(), 1u);
     ASSERT_EQ(d.rows[0].cells.size(), 8u);
@@ -111,9 +114,9 @@ TEST(Distribution, ThreeHourCellsOfTheIphone) {
 }
 
 TEST(Distribution, OneHourShareInTurkish) {
-  const app::Model model = fixture(Locale::Turkish);
+  const app::Model model = monday_evening(Locale::Turkish);
   const ViewCtx ctx(model);
-  const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 12), use("app.b", kDay + 9.2 * kHourMs, 36)};
+  const std::vector<Use> uses = {use("app.a", kMondayMs + 9 * kHourMs, 12), use("app.b", kMondayMs + 9.2 * kHourMs, 36)};
   const Dist d = distribution(ctx, period_input(uses));
   EXPECT_EQ(d.rows[1].cells[9].tip.line, "12 dk · saatin %25'i");
   EXPECT_EQ(d.total->label, "Toplam");
@@ -123,7 +126,7 @@ TEST(Distribution, OneHourShareInTurkish) {
 
 TEST(Distribution, NoUseAtAll) {
   for (Locale language : {Locale::English, Locale::Turkish}) {
-    const app::Model model = fixture(language);
+    const app::Model model = monday_evening(language);
     const ViewCtx ctx(model);
     const Dist d = distribution(ctx, period_input({}));
     EXPECT_TRUE(d.rows.empty());
@@ -139,7 +142,7 @@ TEST(Distribution, NoUseAtAll) {
 }
 
 TEST(Distribution, AllDataScopeNote) {
-  app::Model model = fixture();
+  app::Model model = monday_evening();
   model.dist_scope = app::Scope::kAll;
   const ViewCtx ctx(model);
   DistInput in = period_input({});
@@ -147,7 +150,7 @@ TEST(Distribution, AllDataScopeNote) {
 
   summary::HourTotals totals;
   totals.days = 4;
-  totals.first_ms = kDay + 5 * kHourMs;
+  totals.first_ms = kMondayMs + 5 * kHourMs;
   totals.hours[9] = {{AppKey("app.a"), 4 * 3600.0}};
   in.hour_totals = &totals;
   const Dist d = distribution(ctx, in);
@@ -171,14 +174,14 @@ TEST(Distribution, TopTwelveRowsAndTheShowAllSwitch) {
   };
   for (const Case& c : {Case{13, false, 12, "Show all (13)"}, Case{13, true, 13, "Show less"},
                         Case{12, false, 12, std::nullopt}, Case{12, true, 12, std::nullopt}}) {
-    app::Model model = fixture();
+    app::Model model = monday_evening();
     model.dist_all = c.show_all;
     const ViewCtx ctx(model);
     std::vector<Use> uses;
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < c.apps; ++i) keys.push_back("app." + std::to_string(i));
     // Later apps get less time so the last one is the smallest and peaks at 00:00.
-    for (std::size_t i = 0; i < c.apps; ++i) uses.push_back(use(keys[i].c_str(), kDay + i * kHourMs, 30 - double(i)));
+    for (std::size_t i = 0; i < c.apps; ++i) uses.push_back(use(keys[i].c_str(), kMondayMs + i * kHourMs, 30 - double(i)));
     const Dist d = distribution(ctx, period_input(uses));
     EXPECT_EQ(d.rows.size(), c.rows) << c.apps << c.show_all;
     EXPECT_EQ(d.more, c.more) << c.apps << c.show_all;
@@ -186,13 +189,13 @@ TEST(Distribution, TopTwelveRowsAndTheShowAllSwitch) {
 }
 
 TEST(Distribution, ShadesAgainstTheFirstTwelveRowsOnly) {
-  app::Model model = fixture();
+  app::Model model = monday_evening();
   model.dist_all = true;
   const ViewCtx ctx(model);
   std::vector<std::string> keys;
   for (int i = 0; i < 13; ++i) keys.push_back("app." + std::to_string(i));
   std::vector<Use> uses;
-  for (int i = 0; i < 13; ++i) uses.push_back(use(keys[i].c_str(), kDay + i * kHourMs, 40 - i));
+  for (int i = 0; i < 13; ++i) uses.push_back(use(keys[i].c_str(), kMondayMs + i * kHourMs, 40 - i));
   const Dist d = distribution(ctx, period_input(uses));
   ASSERT_EQ(d.rows.size(), 13u);
   EXPECT_EQ(d.rows[0].cells[0].shade, 100);
@@ -207,7 +210,7 @@ TEST(Distribution, ShadeAndAllZeroRow) {
                         Case{1, 0, 0}}) {
     EXPECT_EQ(cell_shade(c.v, c.max), c.shade) << c.v << "/" << c.max;
   }
-  const app::Model model = fixture();
+  const app::Model model = monday_evening();
   const ViewCtx ctx(model);
   const std::vector<double> zeros(24, 0.0);
   const DistRow row = dist_row(ctx, "X", std::nullopt, zeros, 0, 1);
@@ -227,14 +230,15 @@ TEST(Distribution, SystemScreensInBothScopes) {
   for (const Case& c : {Case{false, app::Scope::kPeriod, {"App A"}}, Case{false, app::Scope::kAll, {"App A"}},
                         Case{true, app::Scope::kPeriod, {"App A", "SpringBoard"}},
                         Case{true, app::Scope::kAll, {"App A", "SpringBoard"}}}) {
-    app::Model model = fixture();
+    app::Model model = monday_evening();
     model.include_system = c.include_system;
     model.dist_scope = c.scope;
     const ViewCtx ctx(model);
-    const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 30), use("com.apple.springboard", kDay + 10 * kHourMs, 20),
-                                   use("mac:com.apple.loginwindow", kDay + 11 * kHourMs, 60),
-                                   use("mac:com.apple.ScreenSaverEngine", kDay + 12 * kHourMs, 60)};
-    summary::HourTotals totals = summary::hour_totals(uses, ctx.zone(), kDay + kHourMs * 24);
+    const std::vector<Use> uses = {use("app.a", kMondayMs + 9 * kHourMs, 30),
+                                   use("com.apple.springboard", kMondayMs + 10 * kHourMs, 20),
+                                   use("mac:com.apple.loginwindow", kMondayMs + 11 * kHourMs, 60),
+                                   use("mac:com.apple.ScreenSaverEngine", kMondayMs + 12 * kHourMs, 60)};
+    summary::HourTotals totals = summary::hour_totals(uses, ctx.zone(), kMondayMs + kHourMs * 24);
     DistInput in = period_input(uses);
     in.hour_totals = &totals;
     const Dist d = distribution(ctx, in);
@@ -250,7 +254,7 @@ TEST(Distribution, SystemScreensInBothScopes) {
 }
 
 TEST(Distribution, MacAndIphoneAppOfOneNameAreOneRowInTheAllDataScope) {
-  app::Model model = fixture();
+  app::Model model = monday_evening();
   model.dist_scope = app::Scope::kAll;
   model.meta["mac:app.notes"] = {"NOTES", "Productivity", false, false};
   model.meta["app.notes"] = {"Notes", "Productivity", false, false};
@@ -274,10 +278,11 @@ TEST(Distribution, MacAndIphoneAppOfOneNameAreOneRowInTheAllDataScope) {
 }
 
 TEST(Distribution, CategoryRows) {
-  app::Model model = fixture();
+  app::Model model = monday_evening();
   model.dist_mode = app::Group::kCats;
   const ViewCtx ctx(model);
-  const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 12), use("app.b", kDay + 9 * kHourMs + 12 * kMinMs, 36)};
+  const std::vector<Use> uses = {use("app.a", kMondayMs + 9 * kHourMs, 12),
+                                 use("app.b", kMondayMs + 9 * kHourMs + 12 * kMinMs, 36)};
   const Dist d = distribution(ctx, period_input(uses));
   ASSERT_EQ(d.rows.size(), 2u);
   EXPECT_EQ(d.rows[0].label, "Social");
@@ -286,10 +291,10 @@ TEST(Distribution, CategoryRows) {
 }
 
 TEST(Distribution, PeriodScopeStopsAtNowAndSlicesAverageOverDaysWithData) {
-  app::Model model = fixture();
-  model.now_ms = kDay + 9.5 * kHourMs;
+  app::Model model = monday_evening();
+  model.now_ms = kMondayMs + 9.5 * kHourMs;
   const ViewCtx ctx(model);
-  const std::vector<Use> uses = {use("app.a", kDay + 9 * kHourMs, 60)};
+  const std::vector<Use> uses = {use("app.a", kMondayMs + 9 * kHourMs, 60)};
   DistInput in = period_input(uses);
   in.days_with_data = 0;  // counts as 1
   EXPECT_EQ(distribution(ctx, in).rows[0].sum, "30m");

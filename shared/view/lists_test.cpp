@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
 #include "shared/view/labels.h"
 
 namespace shared::view {
@@ -16,24 +17,14 @@ using i18n::Locale;
 using stats::AppKey;
 using stats::Use;
 
-constexpr double kHourMs = 3'600'000;
-constexpr double kDay = 1736121600000.0;  // 2025-01-06T00:00:00Z, a Monday
-constexpr double kH = 3600;               // seconds
-
-// A model whose app categories come from the user's overrides: one app per
-// category, named after it.
-app::Model fixture(Locale language = Locale::English) {
-  app::Model model;
-  model.locale = language;
-  for (Category c : catalog::kAllCategories) {
-    model.overrides.emplace("app." + std::string(catalog::category_name(c)), c);
-  }
-  return model;
-}
-std::string app_of(Category c) { return "app." + std::string(catalog::category_name(c)); }
+using test_support::app_of;
+using test_support::category_apps;
+using test_support::kH;
+using test_support::kHourMs;
+using test_support::kMondayMs;
 
 TEST(Series, TopThreeWithoutOtherThenOther) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   const std::vector<CategorySeconds> totals = {{Category::kSocial, 5 * kH},
                                                {Category::kOther, 4 * kH},
@@ -63,7 +54,7 @@ TEST(Series, TopThreeWithoutOtherThenOther) {
 }
 
 TEST(Series, OnlyOtherUsageAndNoUsage) {
-  const app::Model model = fixture(Locale::Turkish);
+  const app::Model model = category_apps(Locale::Turkish);
   const ViewCtx ctx(model);
   const std::vector<CategorySeconds> only_other = {{Category::kOther, 90}};
   const std::vector<Key> keys = series(ctx, only_other);
@@ -79,7 +70,7 @@ TEST(Series, OnlyOtherUsageAndNoUsage) {
 }
 
 TEST(Series, ClassesWithGroupsWhateverTheUsage) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   model.show_groups = true;
   model.groups[Category::kSocial] = Focus::kProductive;
   const ViewCtx ctx(model);
@@ -94,15 +85,15 @@ TEST(Series, ClassesWithGroupsWhateverTheUsage) {
 }
 
 TEST(Table, HeadRowsAndCells) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   const std::vector<CategorySeconds> totals = {{Category::kSocial, 1}};
   const std::vector<Key> keys = series(ctx, totals);
   const std::vector<Use> uses = {
-      {AppKey(app_of(Category::kSocial)), kDay + 9 * kHourMs, kDay + 9 * kHourMs + 30'000},  // 30 s
-      {AppKey(app_of(Category::kTravel)), kDay + 9.5 * kHourMs, kDay + 10.5 * kHourMs},    // split at 10:00
+      {AppKey(app_of(Category::kSocial)), kMondayMs + 9 * kHourMs, kMondayMs + 9 * kHourMs + 30'000},  // 30 s
+      {AppKey(app_of(Category::kTravel)), kMondayMs + 9.5 * kHourMs, kMondayMs + 10.5 * kHourMs},      // split at 10:00
   };
-  const Table t = table(ctx, keys, uses, kDay, kDay + 24 * kHourMs);
+  const Table t = table(ctx, keys, uses, kMondayMs, kMondayMs + 24 * kHourMs);
   EXPECT_EQ(t.head, (std::vector<std::string>{"Hour", "Social", "Other", "Total"}));
   ASSERT_EQ(t.rows.size(), 24u);
   EXPECT_EQ(t.rows[0], (std::vector<std::string>{"00:00–01:00", "–", "–", "0m"}));
@@ -112,10 +103,10 @@ TEST(Table, HeadRowsAndCells) {
 }
 
 TEST(Table, EmptyPeriodInTurkish) {
-  const app::Model model = fixture(Locale::Turkish);
+  const app::Model model = category_apps(Locale::Turkish);
   const ViewCtx ctx(model);
   const std::vector<Key> keys = series(ctx, {});
-  const Table t = table(ctx, keys, {}, kDay, kDay + 7 * 24 * kHourMs);
+  const Table t = table(ctx, keys, {}, kMondayMs, kMondayMs + 7 * 24 * kHourMs);
   EXPECT_EQ(t.head, (std::vector<std::string>{"Saat", "Di\u011fer", "Toplam"}));
   ASSERT_EQ(t.rows.size(), 24u);
   for (const auto& row : t.rows) EXPECT_EQ(std::vector<std::string>(row.begin() + 1, row.end()),
@@ -127,7 +118,7 @@ struct Day {
   stats::Aggregate cur;
   std::vector<double> bounds;
   Day() {
-    for (int i = 0; i <= 24; ++i) bounds.push_back(kDay + i * kHourMs);
+    for (int i = 0; i <= 24; ++i) bounds.push_back(kMondayMs + i * kHourMs);
     cur.buckets.resize(24);
   }
   void add(int hour, const std::string& key, double secs) {
@@ -151,7 +142,7 @@ TEST(List, ShowAllSwitchAndRowCounts) {
            {11, false, Locale::Turkish, 10, "T\u00fcm\u00fcn\u00fc g\u00f6ster (11)"},
            {11, true, Locale::Turkish, 11, "Daha az g\u00f6ster"},
        }) {
-    app::Model model = fixture(c.language);
+    app::Model model = category_apps(c.language);
     model.show_all = c.show_all;
     const ViewCtx ctx(model);
     Day day;
@@ -167,7 +158,7 @@ TEST(List, ShowAllSwitchAndRowCounts) {
 }
 
 TEST(List, AppRowsWithPercentOfTheTopRow) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   model.meta["com.example.chat"] = stats::AppMeta{"chat", "Social Networking", false, true};
   model.overrides.emplace("com.example.chat", Category::kSocial);
   const ViewCtx ctx(model);
@@ -187,7 +178,7 @@ TEST(List, AppRowsWithPercentOfTheTopRow) {
 }
 
 TEST(List, ZeroTopRowScalesByOne) {
-  const app::Model model = fixture();
+  const app::Model model = category_apps();
   const ViewCtx ctx(model);
   Day day;
   day.add(0, "com.example.a", 0);
@@ -199,7 +190,7 @@ TEST(List, ZeroTopRowScalesByOne) {
 }
 
 TEST(List, CategoryRows) {
-  app::Model model = fixture(Locale::Turkish);
+  app::Model model = category_apps(Locale::Turkish);
   model.list_mode = app::Group::kCats;
   const ViewCtx ctx(model);
   const std::vector<CategorySeconds> totals = {{Category::kGames, 1}};
@@ -232,7 +223,7 @@ TEST(List, SelectedHourFiltersTheList) {
            {~std::uint64_t{0}, BarSpan::kHours, "18446744073709551615:00–18446744073709551615:00", 0},
            {9, BarSpan::kDays, "09:00–10:00", 0},  // the bars are not hours
        }) {
-    app::Model model = fixture();
+    app::Model model = category_apps();
     model.selected_hour = c.selected;
     const ViewCtx ctx(model);
     Day day;
@@ -245,7 +236,7 @@ TEST(List, SelectedHourFiltersTheList) {
       EXPECT_EQ(l.empty, "No data in this range.");
     }
   }
-  app::Model model = fixture();
+  app::Model model = category_apps();
   model.selected_hour = 9;
   const ViewCtx ctx(model);
   Day day;
@@ -255,7 +246,7 @@ TEST(List, SelectedHourFiltersTheList) {
 }
 
 TEST(List, FilterUsesTheLocalHourOfTheBar) {
-  app::Model model = fixture();
+  app::Model model = category_apps();
   model.set_zone("Asia/Kolkata");  // +05:30: hour bars start at local :30
   model.selected_hour = 0;
   const ViewCtx ctx(model);
@@ -265,7 +256,7 @@ TEST(List, FilterUsesTheLocalHourOfTheBar) {
 }
 
 TEST(List, EmptyPeriod) {
-  const app::Model model = fixture(Locale::Turkish);
+  const app::Model model = category_apps(Locale::Turkish);
   const ViewCtx ctx(model);
   const List l = list(ctx, stats::Aggregate{}, {}, BarSpan::kDays);
   EXPECT_TRUE(l.rows.empty());

@@ -15,14 +15,14 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
+using test_support::kMinMs;
+using test_support::kMonday;
 using test_support::utc_at;
-constexpr double kMinMs = 60'000;
-const Date kMonday{2025, 1, 6};
 
 // An iPhone model in UTC, now on Wednesday 2025-01-08 at 12:00.
-struct Fixture {
+struct PickupsFixture {
   app::Model model;
-  Fixture() {
+  PickupsFixture() {
     model.locale = Locale::English;
     model.platform = app::Platform::kIphone;
     model.now_ms = utc_at({2025, 1, 8}, 12);
@@ -70,7 +70,7 @@ TEST(PickupsText, CountTextsAndScale) {
 }
 
 TEST(PickupsSection, ADayWithoutUse) {
-  Fixture f;
+  PickupsFixture f;
   const Pickups p = f.section(app::Mode::kDay);
   EXPECT_EQ(p.label, "Monday, January 6");
   EXPECT_EQ(p.value, "0");
@@ -91,7 +91,7 @@ TEST(PickupsSection, ADayWithoutUse) {
 }
 
 TEST(PickupsSection, ADayWithItsTilesInBothLanguages) {
-  Fixture f;
+  PickupsFixture f;
   f.pickup("com.a", kMonday, 9.5);
   f.pickup("com.b", kMonday, 9.75);
   f.pickup("com.a", kMonday, 13);
@@ -139,7 +139,7 @@ TEST(PickupsSection, ADayWithItsTilesInBothLanguages) {
 }
 
 TEST(PickupsSection, APhoneInUseAtMidnightAndASelection) {
-  Fixture f;
+  PickupsFixture f;
   // 23:50 the day before until 00:10, then a pickup of com.b at 07:00.
   f.model.uses.push_back({AppKey("com.a"), utc_at(kMonday, -10.0 / 60), utc_at(kMonday, 10.0 / 60)});
   f.pickup("com.b", kMonday, 7);
@@ -153,7 +153,7 @@ TEST(PickupsSection, APhoneInUseAtMidnightAndASelection) {
 }
 
 TEST(PickupsSection, ASelectionCountsOnlyItsPickupsButListsEveryTopApp) {
-  Fixture f;
+  PickupsFixture f;
   // Eight apps; app 0 opens 8 pickups, app 7 one; each in its own hour.
   const char* keys[] = {"com.0", "com.1", "com.2", "com.3", "com.4", "com.5", "com.6", "com.7"};
   double hour = 0;
@@ -175,7 +175,7 @@ TEST(PickupsSection, ASelectionCountsOnlyItsPickupsButListsEveryTopApp) {
 }
 
 TEST(PickupsSection, AWeekAveragesPerActiveDayWithPeakBusiestAndQuietest) {
-  Fixture f;
+  PickupsFixture f;
   // Monday: two at 09:xx, two at 15:xx; Tuesday: one at 15:00.
   f.pickup("com.a", kMonday, 9);
   f.pickup("com.a", kMonday, 9.5);
@@ -199,7 +199,7 @@ TEST(PickupsSection, AWeekAveragesPerActiveDayWithPeakBusiestAndQuietest) {
 }
 
 TEST(PickupsSection, EqualHourCountsGiveTheLaterBusiestAndTheEarlierPeak) {
-  Fixture f;
+  PickupsFixture f;
   f.pickup("com.a", kMonday, 8);
   f.pickup("com.a", kMonday, 20);
   const Pickups p = f.section(app::Mode::kWeek);
@@ -209,7 +209,7 @@ TEST(PickupsSection, EqualHourCountsGiveTheLaterBusiestAndTheEarlierPeak) {
 }
 
 TEST(PickupsSection, MonthAndAllStripsFollowTheChartsBars) {
-  Fixture f;
+  PickupsFixture f;
   f.model.now_ms = utc_at({2025, 3, 20}, 12);
   f.pickup("com.a", {2025, 1, 1}, 9);
   f.pickup("com.a", {2025, 1, 6}, 9);

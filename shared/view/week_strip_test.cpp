@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
 #include "shared/view/lists.h"
 
 namespace shared::view {
@@ -15,39 +16,35 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kHourMs = 3'600'000;
-constexpr double kH = 3600;
+using test_support::add_category_use;
+using test_support::app_of;
+using test_support::kH;
+using test_support::utc_at;
+
 const Date kWednesday{2025, 1, 8};
 
-double at(Date d, double hours = 0) { return time::Clock().midnight(d) + hours * kHourMs; }
-std::string app_of(Category c) { return "app." + std::string(catalog::category_name(c)); }
-void use(app::Model& model, Category c, Date d, double from_hour, double hours) {
-  model.uses.push_back({AppKey(app_of(c)), at(d, from_hour), at(d, from_hour + hours)});
-}
-
-app::Model fixture(Locale language = Locale::English) {
-  app::Model model;
-  model.locale = language;
-  for (Category c : catalog::kAllCategories) model.overrides.emplace(app_of(c), c);
-  model.now_ms = at(kWednesday, 20);
+// One app per category, on Wednesday evening.
+app::Model wednesday_evening(Locale language = Locale::English) {
+  app::Model model = test_support::category_apps(language);
+  model.now_ms = utc_at(kWednesday, 20);
   return model;
 }
 
 WeekStrip strip_of(const app::Model& model, app::Device device) {
   const ViewCtx ctx(model);
   const stats::Aggregate cur =
-      stats::aggregate(model.uses, std::nullopt, stats::SystemApps::kExclude, at(kWednesday),
-                       at(time::add_days(kWednesday, 1)), ctx.lookup());
+      stats::aggregate(model.uses, std::nullopt, stats::SystemApps::kExclude, utc_at(kWednesday),
+                       utc_at(time::add_days(kWednesday, 1)), ctx.lookup());
   const std::vector<Key> keys = series(ctx, category_totals(ctx, cur.apps));
   return week_strip(ctx, {kWednesday, kWednesday, app::Mode::kDay, device}, kWednesday, cur, keys);
 }
 
 TEST(WeekStrip, WednesdayInItsWeek) {
-  app::Model model = fixture();
-  use(model, Category::kSocial, kWednesday, 9, 2);
-  use(model, Category::kGames, kWednesday, 12, 1);
-  use(model, Category::kSocial, Date{2025, 1, 9}, 9, 5);  // loaded, but Thursday lies ahead
-  use(model, Category::kGames, Date{2025, 1, 5}, 9, 5);   // the Sunday before the week
+  app::Model model = wednesday_evening();
+  add_category_use(model, Category::kSocial, kWednesday, 9, 2);
+  add_category_use(model, Category::kGames, kWednesday, 12, 1);
+  add_category_use(model, Category::kSocial, Date{2025, 1, 9}, 9, 5);  // loaded, but Thursday lies ahead
+  add_category_use(model, Category::kGames, Date{2025, 1, 5}, 9, 5);   // the Sunday before the week
   const WeekStrip s = strip_of(model, app::Device::kIos);
 
   EXPECT_EQ(s.keys, (std::vector<Key>{{"Social", "#0A84FF"}, {"Games", "#40C8E0"}, {"Other", std::nullopt}}));
@@ -71,9 +68,9 @@ TEST(WeekStrip, WednesdayInItsWeek) {
 }
 
 TEST(WeekStrip, EmptyWeekOnTheIphoneInTurkishForAllDevices) {
-  app::Model model = fixture(Locale::Turkish);
+  app::Model model = wednesday_evening(Locale::Turkish);
   model.platform = app::Platform::kIphone;
-  model.now_ms = at(Date{2025, 2, 1});  // the whole week has passed
+  model.now_ms = utc_at(Date{2025, 2, 1});  // the whole week has passed
   const WeekStrip s = strip_of(model, app::Device::kAll);
   std::string letters;
   for (const WeekBar& b : s.bars) {
