@@ -33,7 +33,7 @@ Answer ask(const char* text) {
   return out;
 }
 
-const char* kWindow = "?start=2024-03-05T10:00:00Z&end=2024-03-05T11:00:00Z";
+const char* kWindowQuery = "?start=2024-03-05T10:00:00Z&end=2024-03-05T11:00:00Z";
 
 // This binary never calls dwb_init in its own process (children do), so the
 // kit state is missing here.
@@ -49,8 +49,8 @@ TEST(CApiDeathTest, KitFunctionsBeforeInitEndTheProcess) {
   EXPECT_DEATH(free(dwb_restore_days(R"({"now_ms":0,"days":[]})")), kMessage);
   EXPECT_DEATH(ask("/api/status"), kMessage);
   EXPECT_DEATH(ask("/api/overrides"), kMessage);
-  EXPECT_DEATH(ask((std::string("/api/events") + kWindow).c_str()), kMessage);
-  EXPECT_DEATH(ask((std::string("/api/raw") + kWindow).c_str()), kMessage);
+  EXPECT_DEATH(ask((std::string("/api/events") + kWindowQuery).c_str()), kMessage);
+  EXPECT_DEATH(ask((std::string("/api/raw") + kWindowQuery).c_str()), kMessage);
   EXPECT_DEATH(ask("/api/overrides/save?map={}"), kMessage);
 }
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "collector/stitch.h"
+#include "dwbkit/times.h"
 
 namespace dwbkit {
 
-inline constexpr std::int64_t kUsPerDay = 86'400'000'000;
 inline constexpr std::int64_t kMsPerDay = 86'400'000;
 
 // Whole UTC days since 1970 of a time in microseconds / milliseconds (floor).

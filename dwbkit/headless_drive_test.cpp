@@ -100,7 +100,7 @@ std::string comparison(double average, double prev_average, std::string_view ref
 
 // ---- Reading the view ----
 
-const Value& at(const Value& v, std::initializer_list<std::string_view> path) {
+const Value& value_at(const Value& v, std::initializer_list<std::string_view> path) {
   static const Value null;
   const Value* cur = &v;
   for (std::string_view key : path) {
@@ -110,21 +110,21 @@ const Value& at(const Value& v, std::initializer_list<std::string_view> path) {
   return *cur;
 }
 std::string text(const Value& v, std::initializer_list<std::string_view> path) {
-  const Value& x = at(v, path);
+  const Value& x = value_at(v, path);
   return x.is_string() ? x.as_string() : util::json::write(x);
 }
 std::vector<double> bar_totals(const Value& view) {
   std::vector<double> out;
-  for (const Value& bar : at(view, {"dash", "chart", "bars"}).as_array()) {
+  for (const Value& bar : value_at(view, {"dash", "chart", "bars"}).as_array()) {
     double s = 0;
-    for (const Value& p : at(bar, {"parts"}).as_array()) s += p.as_double();
+    for (const Value& p : value_at(bar, {"parts"}).as_array()) s += p.as_double();
     out.push_back(s);
   }
   return out;
 }
 std::vector<std::string> list_names(const Value& view) {
   std::vector<std::string> out;
-  for (const Value& row : at(view, {"dash", "list", "rows"}).as_array()) out.push_back(text(row, {"name"}));
+  for (const Value& row : value_at(view, {"dash", "list", "rows"}).as_array()) out.push_back(text(row, {"name"}));
   return out;
 }
 
@@ -203,8 +203,8 @@ TEST(HeadlessDrive, AMacDayAllDevicesForAMonthAndAllData) {
     EXPECT_NEAR(hours[h], seconds_in(d.history.uses, Dev::kMac, a + h * 3.6e6, a + (h + 1) * 3.6e6), 1e-6) << h;
   }
   EXPECT_EQ(list_names(v), most_used(d.history.uses, Dev::kMac, a, a + 86.4e6));
-  EXPECT_TRUE(at(v, {"dash", "pickups"}).is_null());
-  EXPECT_EQ(at(v, {"dash", "weekStrip", "bars"}).as_array().size(), 7u);
+  EXPECT_TRUE(value_at(v, {"dash", "pickups"}).is_null());
+  EXPECT_EQ(value_at(v, {"dash", "weekStrip", "bars"}).as_array().size(), 7u);
 
   d.show("all", "month", "2024-05-15");
   v = d.view();

@@ -14,11 +14,13 @@ namespace fs = std::filesystem;
 using testing::OfflineKit;
 using testing::RequestFixture;
 
-constexpr std::int64_t kDay = 1709596800;  // 2024-03-05T00:00:00Z
-constexpr std::int64_t k2000 = 946684800;   // 2000-01-01T00:00:00Z
-constexpr double kNow = (kDay + 86400) * 1000.0;  // 2024-03-06T00:00:00Z
+constexpr std::int64_t kTuesday = 1709596800;         // 2024-03-05T00:00:00Z, in seconds
+constexpr std::int64_t k2000 = 946684800;             // 2000-01-01T00:00:00Z
+constexpr double kNow = (kTuesday + 86400) * 1000.0;  // 2024-03-06T00:00:00Z
 
-constexpr std::int64_t at(int h, int m, std::int64_t day = kDay) { return (day + h * 3600 + m * 60) * 1'000'000; }
+constexpr std::int64_t time_us(int h, int m, std::int64_t day = kTuesday) {
+  return (day + h * 3600 + m * 60) * 1'000'000;
+}
 
 // The reply body: `hours` maps an hour to its "[key,seconds]" pairs.
 std::string totals(int days, const char* first_ms, const std::map<int, std::string>& hours) {
@@ -31,12 +33,12 @@ std::string totals(int days, const char* first_ms, const std::map<int, std::stri
   return out + "]}";
 }
 
-struct History : OfflineKit {
-  History() {
+struct TotalsHistory : OfflineKit {
+  TotalsHistory() {
     sql(RequestFixture::device_row("phone", "ios") + RequestFixture::device_row("local", "mac") +
-        RequestFixture::interval_row("phone", at(10, 0), at(10, 30), "com.a") +
-        RequestFixture::interval_row("phone", at(10, 50), at(11, 10), "com.b") +
-        RequestFixture::interval_row("local", at(12, 0), at(12, 10), "com.apple.Safari"));
+        RequestFixture::interval_row("phone", time_us(10, 0), time_us(10, 30), "com.a") +
+        RequestFixture::interval_row("phone", time_us(10, 50), time_us(11, 10), "com.b") +
+        RequestFixture::interval_row("local", time_us(12, 0), time_us(12, 10), "com.apple.Safari"));
   }
   Reply totals_at(std::string_view query, double now = kNow) {
     return hour_totals_at(parse_query(query), now, KitRef(*kit));
@@ -44,7 +46,7 @@ struct History : OfflineKit {
 };
 
 TEST(HourTotalsRequest, DeviceAndZoneChoice) {
-  History h;
+  TotalsHistory h;
   const std::string ios_utc = totals(1, "1709632800000.0",
                                      {{10, R"(["com.a",1800.0],["com.b",600.0])"}, {11, R"(["com.b",600.0])"}});
   struct Case {
@@ -75,13 +77,15 @@ TEST(HourTotalsRequest, DeviceAndZoneChoice) {
 TEST(HourTotalsRequest, WindowFrom2000ToOneDayAfterNow) {
   OfflineKit f;
   f.sql(RequestFixture::device_row("phone", "ios") +
-        RequestFixture::interval_row("phone", at(10, 0, k2000 - 86400 * 3), at(10, 5, k2000 - 86400 * 3), "com.old") +
-        RequestFixture::interval_row("phone", at(23, 30, k2000 - 86400), at(0, 30, k2000), "com.edge") +
+        RequestFixture::interval_row("phone", time_us(10, 0, k2000 - 86400 * 3), time_us(10, 5, k2000 - 86400 * 3),
+                                     "com.old") +
+        RequestFixture::interval_row("phone", time_us(23, 30, k2000 - 86400), time_us(0, 30, k2000), "com.edge") +
         // Starts 23 hours after now: a clock set ahead.
-        RequestFixture::interval_row("phone", at(23, 0), at(23, 20), "com.ahead") +
+        RequestFixture::interval_row("phone", time_us(23, 0), time_us(23, 20), "com.ahead") +
         // Starts a day and more after now: outside the window.
-        RequestFixture::interval_row("phone", at(1, 0, kDay + 86400), at(1, 5, kDay + 86400), "com.late"));
-  const double now = (kDay + 0) * 1000.0;
+        RequestFixture::interval_row("phone", time_us(1, 0, kTuesday + 86400), time_us(1, 5, kTuesday + 86400),
+                                     "com.late"));
+  const double now = (kTuesday + 0) * 1000.0;
   EXPECT_EQ(hour_totals_at({}, now, KitRef(*f.kit)).body,
             totals(2, "946684800000.0", {{0, R"(["com.edge",1800.0])"}}));
 }
@@ -93,14 +97,14 @@ TEST(HourTotalsRequest, NoDatabaseFailedQueryAndDamagedRows) {
     EXPECT_EQ(hour_totals_at({}, kNow, KitRef(*f.kit)), (Reply{200, "application/json", totals(0, "null", {})}));
   }
   {
-    History h;
+    TotalsHistory h;
     h.sql("DROP TABLE interval;");
     const Reply r = h.totals_at("");
     EXPECT_EQ(r.status, 500);
     EXPECT_TRUE(r.body.starts_with(R"({"error":"store: no such table: )")) << r.body;
   }
   {
-    History h;
+    TotalsHistory h;
     h.sql("INSERT INTO interval (device, start_us, end_us, app) VALUES ('phone', 1709640000000000, 1709640060000000, "
           "CAST(X'FF' AS TEXT));");
     // A stored app that is not UTF-8 is written with U+FFFD, so the events

@@ -12,6 +12,9 @@
 
 namespace dwbkit {
 
+// A UTC day in microseconds.
+inline constexpr std::int64_t kUsPerDay = 86'400'000'000;
+
 // "2025-03-01T09:30:00.250000+00:00": microseconds since 1970 as UTC with six
 // fraction digits. Years outside 0000..9999 carry a sign ("+10000", "-0001").
 // A value outside the years -262143..262142 is written as

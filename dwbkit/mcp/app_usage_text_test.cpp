@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dwbkit/mcp/testing/json_value.h"
 #include "dwbkit/mcp/testing/view_records.h"
 
 namespace dwbkit::mcp {
@@ -14,9 +15,8 @@ using util::json::Object;
 using util::json::Value;
 namespace view = shared::view;
 using testing::hours_row;
+using testing::json;
 using testing::list_row;
-
-Value json(std::string_view text) { return util::json::parse(text).value(); }
 
 // A week's view as the builder writes it: twelve apps, two of them sharing a
 // name, heat-map rows and first apps after pickups for some.

@@ -7,16 +7,16 @@
 
 #include <cmath>
 
+#include "dwbkit/mcp/testing/json_value.h"
 #include "dwbkit/mcp/testing/scripted_core.h"
 
 namespace dwbkit::mcp {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::json;
 using testing::ScriptedCore;
 using util::json::Value;
-
-Value json(std::string_view text) { return util::json::parse(text).value(); }
 
 Reply ok(std::string body) { return Reply{200, "application/json", std::move(body)}; }
 

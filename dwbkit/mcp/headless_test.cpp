@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dwbkit/mcp/testing/json_value.h"
 #include "dwbkit/mcp/testing/scripted_core.h"
 #include "dwbkit/mcp/tool_args.h"
 
@@ -14,12 +15,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 using testing::CoreText;
+using testing::json;
 using testing::ScriptedCore;
 using util::json::Value;
 
 constexpr std::string_view kStart = R"({"Start":{"locale":"en","now_ms":1717200000000.0,"tz":"Europe/Berlin"}})";
-
-Value json(std::string_view text) { return util::json::parse(text).value(); }
 
 TEST(QueryTest, ArgumentsBecomeTheCoresEvents) {
   struct Case {

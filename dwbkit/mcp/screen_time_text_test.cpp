@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dwbkit/mcp/testing/json_value.h"
 #include "dwbkit/mcp/testing/view_records.h"
 
 namespace dwbkit::mcp {
@@ -14,10 +15,9 @@ using util::json::Value;
 namespace view = shared::view;
 using testing::bar;
 using testing::first_app;
+using testing::json;
 using testing::list_row;
 using testing::written;
-
-Value json(std::string_view text) { return util::json::parse(text).value(); }
 
 Value device(std::string_view d) { return util::json::Object{{"device", d}}; }
 
