@@ -11,19 +11,18 @@
 
 #include "collector/store_sqlite.h"
 #include "collector/testing/sqlite_probe.h"
+#include "collector/testing/stitch_examples.h"
 #include "util/testing/temp_dir.h"
 
 namespace collector::store {
 namespace {
 
 using focus::FocusEvent;
+using sql::kDayUs;
+using stitch::testing::bg;
+using stitch::testing::fg;
+using stitch::testing::us;
 using testing::SqliteProbe;
-
-constexpr std::int64_t kDayUs = 86'400'000'000;
-
-std::int64_t us(double cf) { return focus::cf_to_unix_us(cf); }
-FocusEvent fg(std::string b, double cf) { return FocusEvent{std::move(b), cf, true}; }
-FocusEvent bg(std::string b, double cf) { return FocusEvent{std::move(b), cf, false}; }
 
 class StoreTest : public ::testing::Test {
  protected:

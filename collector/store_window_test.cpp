@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "collector/store.h"
+#include "collector/store_sqlite.h"
 #include "collector/testing/sqlite_probe.h"
 #include "util/testing/temp_dir.h"
 
 namespace collector::store {
 namespace {
 
+using sql::kDayUs;
 using testing::SqliteProbe;
 
 constexpr std::int64_t kMinuteUs = 60'000'000;
 constexpr std::int64_t kHourUs = 60 * kMinuteUs;
-constexpr std::int64_t kDayUs = 24 * kHourUs;
 constexpr std::int64_t kYearUs = 365 * kDayUs;
 constexpr std::int64_t kHistoryStart = 1'640'995'200'000'000;  // 2022-01-01
 constexpr std::int64_t kHistoryEnd = kHistoryStart + 3 * kYearUs;

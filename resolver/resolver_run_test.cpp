@@ -17,16 +17,13 @@ namespace resolver {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::bytes_of;
 using testing::Reply;
 
 class ResolveRun : public testing::ResolverFixture {};
 
 std::map<std::string, Meta> as_map(const std::vector<std::pair<std::string, Meta>>& answer) {
   return {answer.begin(), answer.end()};
-}
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 TEST_F(ResolveRun, BatchesOfFortyThenNothingOnTheSecondRun) {

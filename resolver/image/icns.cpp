@@ -11,10 +11,6 @@
 namespace resolver::image {
 namespace {
 
-std::uint32_t be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
 struct Member {
   std::string_view type;
   std::span<const std::uint8_t> data;

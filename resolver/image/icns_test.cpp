@@ -9,12 +9,9 @@
 namespace resolver::image {
 namespace {
 
+using resolver::testing::bytes_of;
 using resolver::testing::icns_file;
 using resolver::testing::solid_png;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 // Run-length data for `count` copies of `value`, as the icon family packs it.
 std::string run(std::size_t count, char value) {

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "resolver/testing/fake_bundles.h"
+
 namespace resolver::image {
 namespace {
 
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using resolver::testing::bytes_of;
 
-void be32(std::string& out, std::uint32_t v) {
+void append_be32(std::string& out, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xff);
 }
 
 void chunk(std::string& out, const std::string& type, const std::string& data) {
-  be32(out, static_cast<std::uint32_t>(data.size()));
+  append_be32(out, static_cast<std::uint32_t>(data.size()));
   std::string td = type + data;
   out += td;
-  be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(td.data()), static_cast<uInt>(td.size()))));
+  append_be32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(td.data()), static_cast<uInt>(td.size()))));
 }
 
 struct PngParts {
@@ -34,8 +34,8 @@ struct PngParts {
 std::string build(const PngParts& p) {
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;
-  be32(ihdr, p.width);
-  be32(ihdr, p.height);
+  append_be32(ihdr, p.width);
+  append_be32(ihdr, p.height);
   ihdr += static_cast<char>(p.depth);
   ihdr += static_cast<char>(p.colour);
   ihdr += std::string(2, '\0');

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,11 @@ std::string solid_png(std::uint32_t side, std::uint8_t r, std::uint8_t g, std::u
 
 // An icon family holding the given members (type, data).
 std::string icns_file(const std::vector<std::pair<std::string, std::string>>& members);
+
+// The bytes of a file held as text, as the image decoders take them.
+inline std::span<const std::uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
 
 // Writes an executable "#!/bin/sh" script `name` into `dir` with `body`.
 std::filesystem::path write_script(const std::filesystem::path& dir, const std::string& name, const std::string& body);
