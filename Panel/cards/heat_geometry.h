@@ -35,6 +35,9 @@ HeatLook heatLook(Platform platform);
 
 // The space between the three columns.
 inline constexpr double kHeatSpacing = 8;
+// The font size of the small texts: sums, peaks, badges and the Mac look's
+// hour labels.
+inline constexpr double kHeatSmallFont = 12;
 
 // The rows drawn, in order: the total first when present, then the rows.
 QList<const model::DistRow*> heatRows(const model::Dist& dist);

@@ -11,8 +11,6 @@ namespace panel::cards {
 
 namespace {
 
-constexpr double kSmallFont = 12;  // hour labels on the Mac look, sums, peaks, badges
-
 ShadeVector shadesOf(const model::DistRow& row) {
   ShadeVector v;
   v.values.reserve(row.cells.size());
@@ -81,7 +79,7 @@ ShadeVector HeatMapItem::shownShades(int row) const {
 
 double HeatMapItem::headerHeight() const {
   if (platform() == Platform::Iphone) return 0;
-  return QFontMetricsF(cardFont(kSmallFont)).height();
+  return QFontMetricsF(cardFont(kHeatSmallFont)).height();
 }
 
 HeatGridLayout HeatMapItem::layout() const { return heatGridLayout(dist_, width(), platform(), headerHeight()); }
@@ -90,7 +88,7 @@ void HeatMapItem::relayout() {
   texts_.reset();
   emit layoutChanged();
   if (dist_.empty) {
-    setImplicitHeight(textSize(*dist_.empty, cardFont(kSmallFont)).height());
+    setImplicitHeight(textSize(*dist_.empty, cardFont(kHeatSmallFont)).height());
     return;
   }
   const HeatGridLayout g = layout();
@@ -141,7 +139,7 @@ void HeatMapItem::paint(QPainter* painter) {
   const Platform pf = platform();
   const QColor tertiary = color(palette::tertiaryText);
   if (dist_.empty) {
-    drawTextAt(*painter, QPointF(0, 0), *dist_.empty, cardFont(kSmallFont), tertiary);
+    drawTextAt(*painter, QPointF(0, 0), *dist_.empty, cardFont(kHeatSmallFont), tertiary);
     return;
   }
   painter->setRenderHint(QPainter::Antialiasing);

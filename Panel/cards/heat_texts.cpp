@@ -12,8 +12,6 @@ namespace panel::cards {
 
 namespace {
 
-constexpr double kSmallFont = 12;  // sums, peaks, badges, the Mac look's hour labels
-
 class Builder {
  public:
   explicit Builder(HeatTexts& out) : out_(out) {}
@@ -88,7 +86,7 @@ HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Plat
                                                           : QPointF(at.x(), at.y() - size.height() / 2));
   }
   if (platform == Platform::Mac) {
-    b.addRight(dist.peakHeader, b.font(kSmallFont), Ink::Tertiary, g.peakHeader.right(), g.peakHeader.center().y(),
+    b.addRight(dist.peakHeader, b.font(kHeatSmallFont), Ink::Tertiary, g.peakHeader.right(), g.peakHeader.center().y(),
                g.peakHeader.width());
   }
 
@@ -117,11 +115,11 @@ HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Plat
         // A badge with "+" and the label's last word, shrinking down to 60 %
         // in a narrow column, then the label's first word.
         const QString badge = badgeText(r.label);
-        int badgeFont = b.font(kSmallFont, QFont::DemiBold);
+        int badgeFont = b.font(kHeatSmallFont, QFont::DemiBold);
         QStaticText shown = b.fit(badge, badgeFont);
         const double natural = shown.size().width();
         if (natural + 6 > column.width() && natural > 0) {
-          badgeFont = b.font(kSmallFont * std::max(0.6, (column.width() - 6) / natural), QFont::DemiBold);
+          badgeFont = b.font(kHeatSmallFont * std::max(0.6, (column.width() - 6) / natural), QFont::DemiBold);
           shown = b.fit(badge, badgeFont, column.width() - 6);
         }
         const double width = std::min(column.width(), std::max(look.iconSize, shown.size().width() + 6));
@@ -139,10 +137,10 @@ HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Plat
     // The sum (in hours on the iPhone look) and, on the Mac look, the peak.
     double right = box.right.right();
     if (platform == Platform::Mac) {
-      right -= b.addRight(r.peak, b.font(kSmallFont), Ink::Tertiary, right, centre, box.right.width()) + 5;
+      right -= b.addRight(r.peak, b.font(kHeatSmallFont), Ink::Tertiary, right, centre, box.right.width()) + 5;
     }
     const QString sum = platform == Platform::Iphone ? hoursText(r.sum) : r.sum;
-    b.addRight(sum, b.font(kSmallFont, box.total ? QFont::DemiBold : QFont::Normal),
+    b.addRight(sum, b.font(kHeatSmallFont, box.total ? QFont::DemiBold : QFont::Normal),
                box.total ? Ink::Primary : Ink::Secondary, right, centre, right - box.right.left());
   }
 

@@ -20,7 +20,7 @@ using testing::pixelAt;
 using testing::Stage;
 
 // A day of pickups: hour h has h pickups, the first at 07:42, tinted orange.
-model::Pickups dayPickups() {
+model::Pickups dashboardPickups() {
   model::Pickups p = *monthDashboard().pickups;
   return p;
 }
@@ -28,7 +28,7 @@ model::Pickups dayPickups() {
 TEST(MiniBarsItem, HoursOfADayWithTheFirstPickupsArrow) {
   Stage stage;
   MiniBarsItem bars;
-  model::Pickups p = dayPickups();
+  model::Pickups p = dashboardPickups();
   p.firstPickup = "07:42";
   bars.setSpec(pickupsBars(p, {}, u"day"));
   stage.show(bars, 400);
@@ -51,7 +51,7 @@ TEST(MiniBarsItem, HoursOfADayWithTheFirstPickupsArrow) {
 TEST(MiniBarsItem, TheHoveredBarStaysWhileTheOthersFade) {
   Stage stage;
   MiniBarsItem bars;
-  bars.setSpec(pickupsBars(dayPickups(), {}, u"day"));
+  bars.setSpec(pickupsBars(dashboardPickups(), {}, u"day"));
   stage.show(bars, 400);
   const MiniBarsFrame f = bars.frame();
   const QRectF bar20 = miniBarRect(f, 20, 200, 1);
@@ -81,7 +81,7 @@ TEST(MiniBarsItem, TheHoveredBarStaysWhileTheOthersFade) {
 TEST(MiniBarsItem, NoChartAndEmptyChartsDrawNothingBroken) {
   Stage stage;
   MiniBarsItem bars;
-  model::Pickups p = dayPickups();
+  model::Pickups p = dashboardPickups();
   p.byHour->removeLast();  // 23 hours: no chart
   bars.setSpec(pickupsBars(p, {}, u"day"));
   stage.show(bars, 400);
@@ -89,7 +89,7 @@ TEST(MiniBarsItem, NoChartAndEmptyChartsDrawNothingBroken) {
   EXPECT_DOUBLE_EQ(bars.height(), 0);
 
   // A strip without bars and a zero scale: grid lines only, nothing hovers.
-  model::Pickups none = dayPickups();
+  model::Pickups none = dashboardPickups();
   none.week = model::CountStrip{};
   bars.setSpec(pickupsBars(none, {}, u"week"));
   ASSERT_TRUE(bars.hasChart());
@@ -104,14 +104,14 @@ TEST(MiniBarsItem, StillDrawsFullHeightsAtOnceElseTheyGrow) {
   Stage stage;
   MiniBarsItem growing;
   growing.setProperty("growMs", 500);
-  growing.setSpec(pickupsBars(dayPickups(), {}, u"day"));
+  growing.setSpec(pickupsBars(dashboardPickups(), {}, u"day"));
   stage.show(growing, 400);
   const QImage first = stage.grab();
   const QRectF last = miniBarRect(growing.frame(), 23, 230, 1);
   EXPECT_TRUE(near(pixelAt(first, QPointF(last.center().x(), last.top() + 3)), Qt::white, 2));
 
   MiniBarsItem still;
-  still.setSpec(pickupsBars(dayPickups(), {}, u"day"));
+  still.setSpec(pickupsBars(dashboardPickups(), {}, u"day"));
   stage.show(still, 400, {0, 120});
   const QImage image = stage.grab();
   EXPECT_TRUE(near(pixelAt(image, QPointF(last.center().x(), 120 + last.top() + 3)), QColor("#ff9500")));
