@@ -18,7 +18,10 @@
 #include "util/utf8.h"
 
 namespace server {
-namespace {
+// Named, not anonymous: MacServer::Impl derives from Engine, and once the unity
+// build includes this file into a larger one, g++ warns of a class other files
+// could see deriving from one in an anonymous namespace (-Wsubobject-linkage).
+namespace mac_server_engine {
 
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
@@ -229,7 +232,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::string reply_head_;
 };
 
-}  // namespace
+}  // namespace mac_server_engine
+
+using mac_server_engine::Engine;
 
 struct MacServer::Impl : Engine {
   using Engine::Engine;
