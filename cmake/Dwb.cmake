@@ -36,6 +36,18 @@ function(dwb_split_sources)
   set(testing_sources ${testing_sources} PARENT_SCOPE)
 endfunction()
 
+# A test main in a test-support library stays an object of its own: the
+# linker takes it from the archive only for a binary without a main, which it
+# could not do once a unity source had merged it with the library's other
+# files.
+function(dwb_keep_test_mains_apart)
+  foreach(src IN LISTS ARGN)
+    if(src MATCHES "_main\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(dwb_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   dwb_split_sources(EXCLUDE ${ARG_EXCLUDE})
@@ -51,6 +63,10 @@ function(dwb_module name)
     # Test-support code (fixture writers, fakes) other modules' tests may use.
     add_library(${name}_testing STATIC ${testing_sources})
     target_link_libraries(${name}_testing PUBLIC ${name} GTest::gtest)
+    if(NOT name STREQUAL "util")
+      target_link_libraries(${name}_testing PUBLIC util_testing)  # temporary folders, the samples
+    endif()
+    dwb_keep_test_mains_apart(${testing_sources})
   endif()
 
   if(DWB_TESTS AND test_sources)

@@ -22,6 +22,7 @@ function(dwb_qt_module name)
   if(testing_sources)
     add_library(${name}_testing STATIC ${testing_sources})
     target_link_libraries(${name}_testing PUBLIC ${name} Qt6::Test GTest::gtest)
+    dwb_keep_test_mains_apart(${testing_sources})
   endif()
 
   if(DWB_TESTS AND test_sources)
