@@ -7,7 +7,9 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
+    // The dashboard drawn; the period pane freezes it in the stack it moves
+    // out.
+    property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
     readonly property bool still: screens.dashEnv.still
 
     objectName: "chartCard"
@@ -23,7 +25,7 @@ Column {
         environment: card.screens.dashEnv
         chart: card.dash ? card.dash.chart : null
         growMs: Rules.motionMs("chartGrow", card.still)
-        changeMs: Rules.motionMs("body", card.still)
+        changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)
         Accessible.role: Accessible.Chart
         Accessible.name: aria
@@ -34,7 +36,7 @@ Column {
         width: card.width
         items: card.dash ? card.dash.legend : []
         iphone: card.screens.iphone
-        rollMs: Rules.motionMs("body", card.still)
-        fadeMs: Rules.motionMs("crossFade", card.still)
+        rollMs: card.screens.bodyMotionMs
+        fadeMs: card.screens.bodyMotionMs
     }
 }

@@ -11,7 +11,8 @@ Column {
     readonly property var list: screens.vm && screens.vm.dash ? screens.vm.dash.list : null
     readonly property var header: CardRules.listHeader(list)
     readonly property bool iphone: screens.iphone
-    readonly property int rollMs: Rules.motionMs("body", screens.dashEnv.still)
+    // Rows change under the body's spring.
+    readonly property int motionMs: screens.bodyMotionMs
 
     objectName: "listCard"
     spacing: 0
@@ -41,17 +42,19 @@ Column {
             }
         }
     }
+    // Rows are identified by position: a row whose app changes fades to
+    // the new icon and name, and its duration rolls.
     Repeater {
-        model: card.list ? card.list.rows : []
+        model: PositionalModel { items: card.list ? card.list.rows : [] }
         delegate: AppRow {
-            required property var modelData
+            required property var item
             required property int index
             width: card.width
-            row: modelData
-            place: CardRules.listRow(modelData, index, card.list.rows.length, card.header.shown)
+            row: item
+            place: CardRules.listRow(item, index, card.list ? card.list.rows.length : 0, card.header.shown)
             iphone: card.iphone
             environment: card.screens.dashEnv
-            rollMs: card.rollMs
+            motionMs: card.motionMs
         }
     }
     Item {

@@ -1,8 +1,10 @@
 // A figure whose characters roll upward when they change: one cell per
 // character counted from the end (Rules.rollingCells), so the last digit
 // keeps its cell when digits come or go at the front and only the cells
-// whose character changed roll. One accessible element named by the whole
-// text.
+// whose character changed roll: the old character leaves through the top,
+// fading, while the new one comes in from the bottom. One accessible
+// element named by the whole text. A roll takes the `duration` set when the
+// text changed, so a later change of the duration never stops it halfway.
 import QtQuick
 import Dwellbook.Panel
 
@@ -29,13 +31,26 @@ Row {
     Repeater {
         model: Rules.rollingCells(rolling.shownText, rolling.previousText)
         delegate: Item {
+            id: cell
             required property var modelData
+            property int rollMs: 0
+            objectName: "rollingCell"
             width: glyph.implicitWidth
             height: glyph.implicitHeight
             clip: roll.running
             Label {
+                id: leaving
+                visible: roll.running
+                text: cell.modelData.previous
+                size: rolling.size
+                font.weight: rolling.weight
+                font.letterSpacing: rolling.tracking
+                color: rolling.color
+                Accessible.ignored: true
+            }
+            Label {
                 id: glyph
-                text: modelData.character
+                text: cell.modelData.character
                 size: rolling.size
                 font.weight: rolling.weight
                 font.letterSpacing: rolling.tracking
@@ -44,9 +59,14 @@ Row {
             }
             ParallelAnimation {
                 id: roll
-                running: rolling.duration > 0 && modelData.changed
-                NumberAnimation { target: glyph; property: "y"; from: glyph.implicitHeight; to: 0; duration: rolling.duration }
-                NumberAnimation { target: glyph; property: "opacity"; from: 0; to: 1; duration: rolling.duration }
+                NumberAnimation { target: glyph; property: "y"; from: glyph.implicitHeight; to: 0; duration: cell.rollMs }
+                NumberAnimation { target: glyph; property: "opacity"; from: 0; to: 1; duration: cell.rollMs }
+                NumberAnimation { target: leaving; property: "y"; from: 0; to: -glyph.implicitHeight; duration: cell.rollMs }
+                NumberAnimation { target: leaving; property: "opacity"; from: 1; to: 0; duration: cell.rollMs }
+            }
+            Component.onCompleted: {
+                rollMs = rolling.duration
+                if (rollMs > 0 && modelData.changed) roll.start()
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "Panel/views/rules/dashboard_rules.h"
 #include "Panel/views/rules/day_range.h"
 #include "Panel/views/rules/hero_text.h"
+#include "Panel/views/rules/motion.h"
 #include "Panel/views/rules/setup_rules.h"
 
 namespace panel::views {
@@ -152,6 +153,7 @@ Screens::Screens(PanelCore& core, Mode mode, PanelEnvironment* env, QObject* par
       env_(new PanelEnvironment(env, this)),
       dashEnv_(new PanelEnvironment(env_, this)),
       appRows_(new CategoryRowsModel(this)),
+      changedRows_(new CategoryRowsModel(this)),
       today_([] { return QDate::currentDate(); }) {
   env_->setHost(core.host());
   if (mode == Mode::Still) env_->setStill(true);
@@ -197,18 +199,46 @@ void update(Screens* self, T& slot, T value, void (Screens::*signal)()) {
 }
 }  // namespace
 
+namespace {
+QString categoriesKey(const model::CategoriesVm& c) {
+  QStringList parts{c.device.value_or(QString())};
+  for (const auto& row : c.changed) parts.append(row.key);
+  return parts.join(u'\n');
+}
+}  // namespace
+
+void Screens::prepareMotions(const model::ViewModel* vm, bool bodyShown) {
+  const bool still = env_->still();
+  std::optional<QString> bodyKey, period, categories;
+  if (bodyShown) {
+    bodyKey = bodyAnimationKey(*vm, *vm->dash);
+    period = periodText(*vm, *vm->dash);
+  }
+  if (vm && vm->categories) categories = categoriesKey(*vm->categories);
+
+  const int bodyMs = bodyKey ? keyedMotionMs(motion::body, bodyKey_, *bodyKey, still) : 0;
+  const int categoriesMs = categories ? keyedMotionMs(motion::categories, categoriesKey_, *categories, still) : 0;
+  const bool periodMoves = bodyMs > 0 && period_ && period != period_;
+  bodyKey_ = std::move(bodyKey);
+  period_ = std::move(period);
+  categoriesKey_ = std::move(categories);
+  update(this, bodyMotionMs_, bodyMs, &Screens::bodyMotionChanged);
+  update(this, categoriesMotionMs_, categoriesMs, &Screens::categoriesMotionChanged);
+  if (periodMoves) emit periodChanging();
+}
+
 void Screens::rebuild() {
   model_ = core_ ? core_->vm() : nullptr;
   vmVariant_.reset();
   dashVariant_.reset();
+  const bool bodyShown = model_ && model_->dash && !model_->categories;
+  prepareMotions(model_.get(), bodyShown);
   QVariantMap frame, body, hero, updated, categories, setup, copy;
   QVariant preparing = QVariant::fromValue(nullptr);
-  bool bodyShown = false;
   if (model_) {
     const model::ViewModel& vm = *model_;
     frame = frameOf(vm, *dashEnv_, iphone());
-    if (vm.dash && !vm.categories) {
-      bodyShown = true;
+    if (bodyShown) {
       body = bodyOf(vm, *vm.dash, iphone());
       hero = heroOf(vm, vm.dash->hero);
     }
@@ -220,8 +250,10 @@ void Screens::rebuild() {
                {"linkEnabled", line.linkEnabled}};
     if (vm.categories) {
       categories = categoriesOf(*vm.categories, vm.t);
+      changedRows_->setRows(vm.categories->changed, vm.categories->options);
       appRows_->setRows(vm.categories->apps, vm.categories->options);
     } else {
+      changedRows_->setRows({}, {});
       appRows_->setRows({}, {});
     }
     if (vm.setup) setup = setupOf(*vm.setup);
@@ -231,6 +263,7 @@ void Screens::rebuild() {
             {"disabled", vm.copy.disabled},
             {"hint", vm.t.copyHint}};
   } else {
+    changedRows_->setRows({}, {});
     appRows_->setRows({}, {});
   }
   // The body's own state lives while it is on screen.
@@ -250,6 +283,15 @@ void Screens::rebuild() {
   update(this, preparing_, std::move(preparing), &Screens::preparingChanged);
   update(this, copy_, std::move(copy), &Screens::copyButtonChanged);
   emit tableShownChanged();
+}
+
+QVariantMap Screens::donation() const { return {{"label", donationLabel_}, {"page", donationPage_}}; }
+
+void Screens::setDonation(const QString& label, const QUrl& page) {
+  if (label == donationLabel_ && page == donationPage_) return;
+  donationLabel_ = label;
+  donationPage_ = page;
+  emit donationChanged();
 }
 
 void Screens::setSideWidth(double width) {

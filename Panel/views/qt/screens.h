@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -50,9 +51,22 @@ class Screens : public QObject {
   Q_PROPERTY(QVariantMap updatedLine READ updatedLine NOTIFY updatedLineChanged)
   Q_PROPERTY(QVariantMap categories READ categories NOTIFY categoriesChanged)
   Q_PROPERTY(panel::views::CategoryRowsModel* appRows READ appRows CONSTANT)
+  Q_PROPERTY(panel::views::CategoryRowsModel* changedRows READ changedRows CONSTANT)
   Q_PROPERTY(QVariantMap setup READ setup NOTIFY setupChanged)
   Q_PROPERTY(QVariant preparing READ preparing NOTIFY preparingChanged)
   Q_PROPERTY(QVariantMap copyButton READ copyButton NOTIFY copyButtonChanged)
+  // The header's donation link: {label, page}; an empty label: no link.
+  Q_PROPERTY(QVariantMap donation READ donation NOTIFY donationChanged)
+
+  // Motions keyed on the view model, in milliseconds, for the changes the
+  // current view model brought (0 for the first one drawn, for one that
+  // keeps the key, and while still). Each is set before the values it
+  // animates change, and views read it when a change starts.
+  // The body's spring, keyed on the body's animation key.
+  Q_PROPERTY(int bodyMotionMs READ bodyMotionMs NOTIFY bodyMotionChanged)
+  // The categories screen's spring, keyed on its device and the keys of its
+  // changed list.
+  Q_PROPERTY(int categoriesMotionMs READ categoriesMotionMs NOTIFY categoriesMotionChanged)
 
   // View state.
   Q_PROPERTY(int direction READ direction NOTIFY directionChanged)
@@ -85,9 +99,15 @@ class Screens : public QObject {
   QVariantMap updatedLine() const { return updated_; }
   QVariantMap categories() const { return categories_; }
   CategoryRowsModel* appRows() const { return appRows_; }
+  CategoryRowsModel* changedRows() const { return changedRows_; }
   QVariantMap setup() const { return setup_; }
   QVariant preparing() const { return preparing_; }
   QVariantMap copyButton() const { return copy_; }
+  QVariantMap donation() const;
+  // The donation link the header shows: a setting of the application.
+  void setDonation(const QString& label, const QUrl& page);
+  int bodyMotionMs() const { return bodyMotionMs_; }
+  int categoriesMotionMs() const { return categoriesMotionMs_; }
   int direction() const { return direction_; }
   bool tableShown() const;
   double sideWidth() const { return sideWidth_; }
@@ -146,6 +166,13 @@ class Screens : public QObject {
   void setupChanged();
   void preparingChanged();
   void copyButtonChanged();
+  void donationChanged();
+  void bodyMotionChanged();
+  void categoriesMotionChanged();
+  // The dashboard's period is about to change under the body's spring (the
+  // old values are still shown): the period pane keeps the old stack to
+  // move it out while the new one comes in.
+  void periodChanging();
   void directionChanged();
   void tableShownChanged();
   void sideWidthChanged();
@@ -153,12 +180,16 @@ class Screens : public QObject {
  private:
   void rebuild();
   void setDirection(int direction);
+  // Sets the keyed motions for `vm` and tells the period pane, before any
+  // value of `vm` is published.
+  void prepareMotions(const model::ViewModel* vm, bool bodyShown);
 
   QPointer<PanelCore> core_;
   Mode mode_;
   PanelEnvironment* env_;
   PanelEnvironment* dashEnv_;
   CategoryRowsModel* appRows_;
+  CategoryRowsModel* changedRows_;
   std::function<QDate()> today_;
 
   std::shared_ptr<const model::ViewModel> model_;
@@ -166,6 +197,16 @@ class Screens : public QObject {
   mutable std::optional<QVariant> dashVariant_;
   QVariantMap frame_, body_, hero_, updated_, categories_, setup_, copy_;
   QVariant preparing_;
+  QString donationLabel_;
+  QUrl donationPage_;
+
+  // The keys of what is drawn now, for the keyed motions; none while the
+  // body (or the categories screen) is not shown.
+  std::optional<QString> bodyKey_;
+  std::optional<QString> period_;
+  std::optional<QString> categoriesKey_;
+  int bodyMotionMs_ = 0;
+  int categoriesMotionMs_ = 0;
 
   int direction_ = 0;
   bool tableToggled_ = false;
