@@ -30,7 +30,7 @@ RowLayout {
                 anchors.centerIn: parent
                 name: step.symbol
                 size: 18
-                font.bold: true
+                bold: true
                 color: step.allowed ? "white" : Theme.tertiaryText
             }
         }
