@@ -7,9 +7,10 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    // The dashboard drawn; the period pane freezes it in the stack it moves
-    // out.
-    property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
+    // The chart and the legend drawn; the period pane freezes them in the
+    // stack it moves out.
+    property var chart: screens.chart
+    property var legend: screens.legend
     readonly property bool still: screens.dashEnv.still
 
     objectName: "chartCard"
@@ -23,7 +24,7 @@ Column {
         height: implicitHeight
         z: 1  // its tip stands over the legend
         environment: card.screens.dashEnv
-        chart: card.dash ? card.dash.chart : null
+        chart: card.chart
         growMs: Rules.motionMs("chartGrow", card.still)
         changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)
@@ -34,7 +35,7 @@ Column {
     Legend {
         objectName: "legend"
         width: card.width
-        items: card.dash ? card.dash.legend : []
+        items: card.legend || []
         iphone: card.screens.iphone
         rollMs: card.screens.bodyMotionMs
         fadeMs: card.screens.bodyMotionMs

@@ -8,7 +8,7 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var list: screens.vm && screens.vm.dash ? screens.vm.dash.list : null
+    readonly property var list: screens.list
     readonly property var header: CardRules.listHeader(list)
     readonly property bool iphone: screens.iphone
     // Rows change under the body's spring.
@@ -38,7 +38,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 accessibleName: clearLabel.text
                 onClicked: card.screens.send("ClearHour")
-                Label { id: clearLabel; text: card.screens.vm.t.clearFilter; size: 14; color: Theme.accentBlue }
+                Label { id: clearLabel; text: card.screens.body.clearFilter || ""; size: 14; color: Theme.accentBlue }
             }
         }
     }

@@ -8,8 +8,8 @@ import Dwellbook.Cards
 Card {
     id: card
     required property Screens screens
-    readonly property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
-    readonly property var p: dash ? dash.pickups : null
+    readonly property var p: screens.pickups
+    readonly property var chart: screens.chart
     readonly property var note: screens.body.pickupsNote === undefined ? null : screens.body.pickupsNote
     readonly property bool still: screens.dashEnv.still
     readonly property color tint: CardRules.pickupsTint(p, CardRules.dark)
@@ -28,8 +28,8 @@ Card {
         z: 1  // its tip stands over the tiles
         environment: card.screens.dashEnv
         pickups: card.p
-        marks: card.dash && card.dash.chart.marks !== null ? card.dash.chart.marks : []
-        mode: card.screens.vm ? card.screens.vm.mode : ""
+        marks: card.chart && card.chart.marks !== null ? card.chart.marks : []
+        mode: card.screens.frame.mode || ""
         growMs: Rules.motionMs("chartGrow", card.still)
         changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)

@@ -7,7 +7,7 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var dist: screens.vm && screens.vm.dash ? screens.vm.dash.dist : null
+    readonly property var dist: screens.dist
     readonly property bool still: screens.dashEnv.still
     readonly property bool iphone: screens.iphone
 

@@ -10,7 +10,6 @@ Column {
     id: body
     required property Screens screens
     readonly property var b: screens.body
-    readonly property var dash: screens.dash
     readonly property bool iphone: screens.iphone
     readonly property bool still: screens.env.still
     // The body's spring for the changes of the current view model (0 when
@@ -69,12 +68,13 @@ Column {
                     // Keeps the values shown now, for the way out.
                     function freeze() {
                         hero.h = hero.h
-                        chart.dash = chart.dash
+                        chartCard.chart = chartCard.chart
+                        chartCard.legend = chartCard.legend
                         enabled = false
                     }
                     Hero { id: hero; screens: body.screens; width: parent.width }
                     ChartCard {
-                        id: chart
+                        id: chartCard
                         objectName: "chartCard"
                         visible: !body.screens.tableShown
                         width: parent.width

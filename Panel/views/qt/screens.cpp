@@ -65,6 +65,7 @@ QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool i
   return {{"periodText", periodText(vm, d)},
           {"animationKey", bodyAnimationKey(vm, d)},
           {"mostUsed", t.mostUsed},
+          {"clearFilter", t.clearFilter},
           {"listSwitch", modeSwitch(vm.listMode, "SetListMode", t).title},
           {"timeOfDay", t.timeOfDay},
           {"distSwitch", modeSwitch(vm.distMode, "SetDistMode", t).title},
@@ -274,6 +275,17 @@ void Screens::rebuild() {
   if (!model_ || model_->setup) setDirection(0);
   bodyShown_ = bodyShown;
   emit changed();
+  const model::Dashboard* dash = model_ && model_->dash ? &*model_->dash : nullptr;
+  auto part = [&](auto member) {
+    using T = std::remove_cvref_t<decltype(dash->*member)>;
+    return dash ? std::optional<T>(dash->*member) : std::nullopt;
+  };
+  take(chart_, part(&model::Dashboard::chart), &Screens::chartChanged);
+  take(legend_, part(&model::Dashboard::legend), &Screens::legendChanged);
+  take(table_, part(&model::Dashboard::table), &Screens::tableChanged);
+  take(list_, part(&model::Dashboard::list), &Screens::listChanged);
+  take(dist_, part(&model::Dashboard::dist), &Screens::distChanged);
+  take(pickups_, dash ? dash->pickups : std::nullopt, &Screens::pickupsChanged);
   update(this, frame_, std::move(frame), &Screens::frameChanged);
   update(this, body_, std::move(body), &Screens::bodyChanged);
   update(this, hero_, std::move(hero), &Screens::heroChanged);
@@ -293,6 +305,27 @@ void Screens::setDonation(const QString& label, const QUrl& page) {
   donationPage_ = page;
   emit donationChanged();
 }
+
+template <class T>
+QVariant Screens::read(const Part<T>& part) {
+  if (!part.shown) part.shown = part.value ? toVariant(*part.value) : QVariant::fromValue(nullptr);
+  return *part.shown;
+}
+
+template <class T>
+void Screens::take(Part<T>& part, std::optional<T> next, void (Screens::*changed)()) {
+  if (part.value == next) return;
+  part.value = std::move(next);
+  part.shown.reset();
+  emit(this->*changed)();
+}
+
+QVariant Screens::chart() const { return read(chart_); }
+QVariant Screens::legend() const { return read(legend_); }
+QVariant Screens::table() const { return read(table_); }
+QVariant Screens::list() const { return read(list_); }
+QVariant Screens::dist() const { return read(dist_); }
+QVariant Screens::pickups() const { return read(pickups_); }
 
 void Screens::setSideWidth(double width) {
   if (width == sideWidth_) return;

@@ -45,6 +45,17 @@ class Screens : public QObject {
   Q_PROPERTY(panel::PanelEnvironment* dashEnv READ dashEnv CONSTANT)
   Q_PROPERTY(bool iphone READ iphone NOTIFY changed)
 
+  // The dashboard's parts as the cards bind them (null without a
+  // dashboard), each notified only when its values changed: a refresh that
+  // changes one list converts and redraws that list alone, where a read of
+  // `vm` converts the whole view model.
+  Q_PROPERTY(QVariant chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(QVariant legend READ legend NOTIFY legendChanged)
+  Q_PROPERTY(QVariant table READ table NOTIFY tableChanged)
+  Q_PROPERTY(QVariant list READ list NOTIFY listChanged)
+  Q_PROPERTY(QVariant dist READ dist NOTIFY distChanged)
+  Q_PROPERTY(QVariant pickups READ pickups NOTIFY pickupsChanged)
+
   Q_PROPERTY(QVariantMap frame READ frame NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap body READ body NOTIFY bodyChanged)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
@@ -93,6 +104,12 @@ class Screens : public QObject {
   PanelEnvironment* env() const { return env_; }
   PanelEnvironment* dashEnv() const { return dashEnv_; }
   bool iphone() const { return dashEnv_->platform() == Platform::Iphone; }
+  QVariant chart() const;
+  QVariant legend() const;
+  QVariant table() const;
+  QVariant list() const;
+  QVariant dist() const;
+  QVariant pickups() const;
   QVariantMap frame() const { return frame_; }
   QVariantMap body() const { return body_; }
   QVariantMap hero() const { return hero_; }
@@ -158,6 +175,12 @@ class Screens : public QObject {
   // only when its values changed, so a refresh that changes one figure does
   // not rebuild every binding.
   void changed();
+  void chartChanged();
+  void legendChanged();
+  void tableChanged();
+  void listChanged();
+  void distChanged();
+  void pickupsChanged();
   void frameChanged();
   void bodyChanged();
   void heroChanged();
@@ -195,6 +218,25 @@ class Screens : public QObject {
   std::shared_ptr<const model::ViewModel> model_;
   mutable std::optional<QVariant> vmVariant_;
   mutable std::optional<QVariant> dashVariant_;
+
+  // A part of the dashboard: its value, and the QML value made from it on
+  // the first read after a change.
+  template <class T>
+  struct Part {
+    std::optional<T> value;
+    mutable std::optional<QVariant> shown;
+  };
+  template <class T>
+  static QVariant read(const Part<T>& part);
+  // Takes `next` and emits `changed` when it differs from the value held.
+  template <class T>
+  void take(Part<T>& part, std::optional<T> next, void (Screens::*changed)());
+  Part<model::ChartVm> chart_;
+  Part<QList<model::LegendItem>> legend_;
+  Part<model::TableVm> table_;
+  Part<model::ListVm> list_;
+  Part<model::Dist> dist_;
+  Part<model::Pickups> pickups_;
   QVariantMap frame_, body_, hero_, updated_, categories_, setup_, copy_;
   QVariant preparing_;
   QString donationLabel_;
