@@ -22,6 +22,8 @@ packages=(
   # the local web server; Chromium for its browser test (node and npm, which
   # install playwright-core, come with the machine), wrk for its load benchmark
   libasio-dev chromium wrk
+  # "Connect to Claude…" packs the extension archive with Info-ZIP's zip
+  zip
 )
 
 missing=()

@@ -191,6 +191,50 @@ std::string write(const Value& value) {
   return out;
 }
 
+namespace {
+
+void write_pretty_value(std::string& out, const Value& value, std::size_t depth) {
+  const auto line = [&out](std::size_t level) {
+    out += '\n';
+    out.append(2 * level, ' ');
+  };
+  if (value.is_array() && !value.as_array().empty()) {
+    out += '[';
+    bool first = true;
+    for (const Value& element : value.as_array()) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write_pretty_value(out, element, depth + 1);
+    }
+    line(depth);
+    out += ']';
+  } else if (value.is_object() && !value.as_object().empty()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.as_object()) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write_string(out, key);
+      out += ": ";
+      write_pretty_value(out, member, depth + 1);
+    }
+    line(depth);
+    out += '}';
+  } else {
+    write_value(out, value);  // scalars, "[]" and "{}"
+  }
+}
+
+}  // namespace
+
+std::string write_pretty(const Value& value) {
+  std::string out;
+  write_pretty_value(out, value, 0);
+  return out;
+}
+
 // Writer
 
 void Writer::before_value() {

@@ -12,4 +12,15 @@ inline constexpr char kCloudHeartbeat[] = "cloud.heartbeat";      // seconds sin
 // ("not signed in") while it is absent.
 inline constexpr char kCloudFolder[] = "cloud.folder";
 
+// The application. The first four are registered at every launch (true, true,
+// false; "didApplyLoginDefault" has none and reads false while absent).
+inline constexpr char kDidApplyLoginDefault[] = "didApplyLoginDefault";  // flag: made a login item once
+inline constexpr char kShowMenuBarIcon[] = "showMenuBarIcon";            // flag: the tray icon is shown
+inline constexpr char kShowDockIcon[] = "showDockIcon";                  // flag: a regular application
+inline constexpr char kBrowserAccess[] = "browserAccess";                // flag: the local web server runs
+// "Connect to Claude…": the MCP host's program (text, a path), which is
+// given the extension archive as its one argument; absent: the host's
+// desktop entry is looked for.
+inline constexpr char kClaudeHost[] = "claude.host";
+
 }  // namespace dwellbook::platform::keys
