@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <system_error>
 
 #include "Dwellbook/connect/extension_manifest.h"
 #include "Dwellbook/connect/private_folder.h"
-#include "util/atomic_file.h"
 
 namespace dwellbook::connect {
 
@@ -24,6 +25,17 @@ std::unexpected<ConnectError> systemError(std::string description) {
 // "<path>: <the system's reason>", as the other file errors read.
 std::unexpected<ConnectError> systemError(const fs::path& path, const std::error_code& ec) {
   return systemError(path.string() + ": " + ec.message());
+}
+
+// Writes a file of the work folder. Not flushed to the disk: the folder
+// lives only until the zip tool has read it.
+std::expected<void, ConnectError> writeWorkFile(const fs::path& path, std::string_view bytes) {
+  QFile file(QString::fromStdString(path.string()));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush()) {
+    return systemError(path.string() + ": " + file.errorString().toStdString());
+  }
+  return {};
 }
 
 bool isExecutableFile(const fs::path& path) {
@@ -77,16 +89,12 @@ std::expected<fs::path, ConnectError> makeExtension(const ExtensionSources& sour
 
   const std::optional<std::string> icon = sources.iconPng ? sources.iconPng() : std::nullopt;
   if (icon) {
-    if (auto written = util::write_file_atomically(work / kIconFile, *icon); !written) {
-      return systemError(written.error());
-    }
+    if (auto written = writeWorkFile(work / kIconFile, *icon); !written) return std::unexpected(written.error());
   }
 
   const std::string manifest =
       manifestText({.version = sources.version, .productWebPage = sources.productWebPage, .hasIcon = icon.has_value()});
-  if (auto written = util::write_file_atomically(work / kManifestFile, manifest); !written) {
-    return systemError(written.error());
-  }
+  if (auto written = writeWorkFile(work / kManifestFile, manifest); !written) return std::unexpected(written.error());
 
   if (auto zipped = zip(sources.zipTool, work, archive, icon.has_value()); !zipped) return std::unexpected(zipped.error());
 
