@@ -24,3 +24,23 @@ if [[ "${1:-}" != "--streams" ]]; then
     HOME="$demo/home" DWB_DATA_DIR="$demo/data" ./build/release/dwbkit/mcp/dwb-mcp |
     ./build/release/dwbkit/mcp/dwb-mcp-texts
 fi
+
+# The application itself over the demo history: its window where there is a
+# display. Its settings and login item stay in the demo folder too.
+if [[ "${1:-}" != "--streams" ]]; then
+  demo="$(cd "${1:-demo}" && pwd)"
+  cmake --build --preset release --target Dwellbook
+  echo
+  if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    echo "Dwellbook over $demo/data: it collects every minute and shows the panel in its window."
+    echo "Closing the window keeps it running (in the tray, where the desktop has one; start it again to"
+    echo "bring the window back); Ctrl+Q or \"Quit Dwellbook\" ends it."
+    HOME="$demo/home" DWB_DATA_DIR="$demo/data" XDG_CONFIG_HOME="$demo/config" ./build/release/Dwellbook/app/Dwellbook
+  else
+    echo "No display here, so Dwellbook was not started. Without a display it runs all the same (it"
+    echo "collects every minute and keeps its panel in an offscreen window); Ctrl+C ends it:"
+    echo
+    echo "  QT_QPA_PLATFORM=offscreen HOME=\"$demo/home\" DWB_DATA_DIR=\"$demo/data\" XDG_CONFIG_HOME=\"$demo/config\" \\"
+    echo "    ./build/release/Dwellbook/app/Dwellbook"
+  fi
+fi

@@ -18,6 +18,21 @@ inline constexpr char kDidApplyLoginDefault[] = "didApplyLoginDefault";  // flag
 inline constexpr char kShowMenuBarIcon[] = "showMenuBarIcon";            // flag: the tray icon is shown
 inline constexpr char kShowDockIcon[] = "showDockIcon";                  // flag: a regular application
 inline constexpr char kBrowserAccess[] = "browserAccess";                // flag: the local web server runs
+// The panel's last choices, sent to the core when a window opens.
+inline constexpr char kPanelDevice[] = "panel.device";          // text: "all" (default), "ios", "mac"
+inline constexpr char kPanelMode[] = "panel.mode";              // text: "day" (default), "week", "month", "all"
+inline constexpr char kPanelShowGroups[] = "panel.showGroups";  // flag: categories grouped by class
+// The panel window's frame, as the window system last left it (bytes).
+inline constexpr char kPanelFrame[] = "panel.frame";
+// Restarting the system's usage sync: a program and its arguments (a list of
+// texts) run with "restart" added, and with "start" when the first run exits
+// 150; and how long each run may take, in seconds (default 10). No program:
+// the restart is logged as failed.
+inline constexpr char kSyncRestartCommand[] = "sync.restartCommand";
+inline constexpr char kSyncRestartTimeout[] = "sync.restartTimeout";
+// The browser build the local web server serves (a folder); absent: the
+// "dist" folder installed with the program.
+inline constexpr char kServerRoot[] = "server.root";
 // "Connect to Claude…": the MCP host's program (text, a path), which is
 // given the extension archive as its one argument; absent: the host's
 // desktop entry is looked for.
