@@ -1,10 +1,10 @@
 #include "Dwellbook/menu/testing/menu_rig.h"
 
-#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
 #include <ostream>
 
+#include "Dwellbook/menu/options_button.h"
 #include "Dwellbook/platform/settings_keys.h"
 #include "Dwellbook/platform/testing/memory_settings_store.h"
 
@@ -15,6 +15,31 @@ namespace keys = platform::keys;
 std::ostream& operator<<(std::ostream& out, const RowView& row) {
   return out << "{" << row.text.toStdString() << (row.separator ? " ---" : "") << (row.checkable ? " switch" : "")
              << (row.checked ? " on" : "") << (row.enabled ? "" : " disabled") << "}";
+}
+
+std::vector<RowView> rowsOf(const QList<QAction*>& actions) {
+  std::vector<RowView> rows;
+  for (const QAction* action : actions) {
+    const bool separator = action->isSeparator();
+    rows.push_back({separator ? QString() : action->text(), separator, action->isCheckable(), action->isChecked(),
+                    !separator && action->isEnabled()});
+  }
+  return rows;
+}
+
+std::vector<RowView> rowsOfPopup(QObject* popup) {
+  std::vector<RowView> rows;
+  const int count = popup ? popup->property("count").toInt() : 0;
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(popup, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+    if (!item) continue;
+    const bool separator = item->property("separator").toBool();
+    rows.push_back({separator ? QString() : item->property("text").toString(), separator,
+                    item->property("checkable").toBool(), item->property("checked").toBool(),
+                    item->property("enabled").toBool()});
+  }
+  return rows;
 }
 
 MenuRig::MenuRig(bool login) : settings(platform::testing::memorySettings()), loginEnabled(login) {
@@ -58,13 +83,9 @@ void TrayCopy::show() {
 }
 
 std::vector<RowView> TrayCopy::rows() const {
-  std::vector<RowView> rows;
-  for (const QPointer<QAction>& action : section->actions()) {
-    const bool separator = action->isSeparator();
-    rows.push_back({separator ? QString() : action->text(), separator, action->isCheckable(), action->isChecked(),
-                    !separator && action->isEnabled()});
-  }
-  return rows;
+  QList<QAction*> actions;
+  for (const QPointer<QAction>& action : section->actions()) actions << action.data();
+  return rowsOf(actions);
 }
 
 void TrayCopy::click(int row) {
@@ -73,18 +94,8 @@ void TrayCopy::click(int row) {
 }
 
 PanelCopy::PanelCopy(OptionsMenu& model) {
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QQmlComponent component(&engine);
-  component.setData("import Dwellbook.Menu\nOptionsButton {}\n", QUrl::fromLocalFile(QStringLiteral("/options-button-test.qml")));
-  if (!component.isReady()) {
-    qWarning() << component.errors();
-    return;
-  }
-  QObject* made = component.createWithInitialProperties({{QStringLiteral("options"), QVariant::fromValue(&model)}});
-  if (!made) qWarning() << component.errors();
-  button.reset(qobject_cast<QQuickItem*>(made));
   window.resize(420, 900);
-  if (button) button->setParentItem(window.contentItem());
+  button.reset(createOptionsButton(engine, model, window.contentItem()));
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) qWarning("the panel copy was not shown");
 }
@@ -102,21 +113,7 @@ bool PanelCopy::open() {
   return QTest::qWaitFor([this] { return popup()->property("opened").toBool(); });
 }
 
-std::vector<RowView> PanelCopy::rows() const {
-  std::vector<RowView> rows;
-  QObject* menu = popup();
-  const int count = menu->property("count").toInt();
-  for (int i = 0; i < count; ++i) {
-    QQuickItem* item = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-    if (!item) continue;
-    const bool separator = item->property("separator").toBool();
-    rows.push_back({separator ? QString() : item->property("text").toString(), separator,
-                    item->property("checkable").toBool(), item->property("checked").toBool(),
-                    item->property("enabled").toBool()});
-  }
-  return rows;
-}
+std::vector<RowView> PanelCopy::rows() const { return rowsOfPopup(popup()); }
 
 void PanelCopy::click(int row) {
   QQuickItem* item = nullptr;

@@ -28,6 +28,11 @@ struct RowView {
 };
 std::ostream& operator<<(std::ostream& out, const RowView& row);
 
+// What the actions show, separators as RowView's dividers.
+std::vector<RowView> rowsOf(const QList<QAction*>& actions);
+// What a QML Menu of the options shows (OptionsButton's `menu`).
+std::vector<RowView> rowsOfPopup(QObject* popup);
+
 struct MenuRig {
   std::unique_ptr<platform::Settings> settings;
   bool loginEnabled = false;       // what the login item reports
