@@ -39,8 +39,8 @@ void ClaudeConnect::connect() {
   auto archive = makeExtension();
   if (!archive) {
     services_.log.error("claude extension: " + archive.error().description);
-    services_.alerts.show({QString::fromUtf8(kCouldNotConnect), QString::fromStdString(archive.error().description), {}},
-                          {});
+    const Alert failed{QString::fromUtf8(kCouldNotConnect), QString::fromStdString(archive.error().description), {}};
+    services_.alerts.show(failed, {});
     return;
   }
   // From here on the host reports what becomes of the archive; one that

@@ -96,7 +96,9 @@ std::expected<fs::path, ConnectError> makeExtension(const ExtensionSources& sour
       manifestText({.version = sources.version, .productWebPage = sources.productWebPage, .hasIcon = icon.has_value()});
   if (auto written = writeWorkFile(work / kManifestFile, manifest); !written) return std::unexpected(written.error());
 
-  if (auto zipped = zip(sources.zipTool, work, archive, icon.has_value()); !zipped) return std::unexpected(zipped.error());
+  if (auto zipped = zip(sources.zipTool, work, archive, icon.has_value()); !zipped) {
+    return std::unexpected(zipped.error());
+  }
 
   fs::remove_all(work, ec);  // a folder left behind goes with the next run
   return archive;

@@ -54,7 +54,8 @@ TEST(ExtensionManifest, VersionFallbackAndIconOnlyWhenBundled) {
   EXPECT_EQ(bare.find("version")->as_string(), "1.0.0");
   // A host refuses a manifest that names a file the bundle lacks.
   EXPECT_EQ(bare.find("icon"), nullptr);
-  EXPECT_EQ(manifest({.version = "1", .productWebPage = "https://x.example", .hasIcon = true}).find("icon")->as_string(), "icon.png");
+  const util::json::Value full = manifest({.version = "1", .productWebPage = "https://x.example", .hasIcon = true});
+  EXPECT_EQ(full.find("icon")->as_string(), "icon.png");
 }
 
 TEST(ExtensionManifest, ToolsAreThoseTheServerLists) {

@@ -10,7 +10,8 @@ namespace dwellbook::menu {
 
 QQuickItem* createOptionsButton(QQmlEngine& engine, OptionsMenu& options, QQuickItem* parent) {
   // Qt 6.4 has no default import path for compiled-in modules.
-  if (!engine.importPathList().contains(QStringLiteral("qrc:/qt/qml"))) engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  const QString modules = QStringLiteral("qrc:/qt/qml");
+  if (!engine.importPathList().contains(modules)) engine.addImportPath(modules);
   QQmlComponent component(&engine);
   // A local address: the component is then compiled at once, not fetched.
   component.setData("import Dwellbook.Menu\nOptionsButton {}\n",
@@ -27,8 +28,10 @@ QQuickItem* createOptionsButton(QQmlEngine& engine, OptionsMenu& options, QQuick
     return nullptr;
   }
   QQmlEngine::setObjectOwnership(button, QQmlEngine::CppOwnership);
-  button->setParent(parent);
-  button->setParentItem(parent);
+  if (parent) {
+    button->setParent(parent);
+    button->setParentItem(parent);
+  }
   return button;
 }
 

@@ -11,8 +11,9 @@ class OptionsMenu;
 
 // Makes OptionsButton.qml over `options` in `engine` (whose import path it
 // extends by the compiled-in module's) as a child of `parent`, which owns
-// it. Null, with the errors logged, when it cannot be made. `options` must
-// outlive the button.
+// it; with no parent the caller owns it (a panel that places its accessory
+// itself). Null, with the errors logged, when it cannot be made. `options`
+// must outlive the button.
 QQuickItem* createOptionsButton(QQmlEngine& engine, OptionsMenu& options, QQuickItem* parent);
 
 }  // namespace dwellbook::menu
