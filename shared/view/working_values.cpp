@@ -63,7 +63,7 @@ WorkingValues working_values(const ViewCtx& ctx, const app::Query& query) {
   if (v.day_view) {
     v.days_with_data = 1;
   } else {
-    v.days_with_data = std::ranges::count_if(v.cur.buckets, [](const stats::AppTotals& bar) { return sum_seconds(bar) > 0; });
+    v.days_with_data = std::count_if(v.cur.buckets.begin(), v.cur.buckets.end(), [](const stats::AppTotals& bar) { return sum_seconds(bar) > 0; });
   }
   v.average = v.day_view ? v.total : v.total / static_cast<double>(std::max<std::int64_t>(v.days_with_data, 1));
   v.total_text = fmt::format(fmt::runtime(tr(ctx, "Toplam {}", "Total {}")), ctx.language().dur(v.total));
