@@ -101,7 +101,7 @@ function hero(vm, d) {
   const infoText = vm.totalInfo ?? (vm.device !== "mac" ? vm.t.infos?.websites : null);
   return h("div", { class: "hero" },
     h("div", { class: "figures" },
-      h("div", { class: "figure" }, h("div", { class: "label" }, x.label, info(infoText)), h("div", { class: "value", "data-test": "hero-value" }, x.value)),
+      h("div", { class: "figure" }, h("div", { class: "label" }, h("span", { "data-test": "hero-label" }, x.label), info(infoText)), h("div", { class: "value", "data-test": "hero-value" }, x.value)),
       x.side ? h("div", { class: "figure side" }, h("div", { class: "label" }, x.side.label), h("div", { class: "value" }, x.side.value),
         x.side.delta ? h("div", { class: "delta" }, x.side.delta) : null) : null),
     x.delta ? h("div", { class: "delta", "data-test": "hero-delta" }, x.delta) : null);
