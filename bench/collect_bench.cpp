@@ -1,7 +1,9 @@
 // The collect tick on a demo home of eight weeks (about 100,000 focus events
-// on this Mac and two iPhones): the first tick, which stores everything, and
-// the tick that finds nothing new, which runs every minute. The floor is the
-// same inserts run through SQLite's own shell.
+// on this Mac and two iPhones): the first tick, which stores everything, the
+// tick that finds nothing new, which runs every minute (it reads only files
+// changed since the process stored them), and the first such tick of a
+// process, which reads every file. The floor is the same inserts run through
+// SQLite's own shell.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -83,7 +85,29 @@ void BM_CollectNothingNew(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectNothingNew)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Where the steady tick's time goes: listing, reading and decoding alone.
+// The first tick of a process on a history that holds everything already: it
+// reads every file, as every tick did before the process kept in mind which
+// files it had stored.
+void BM_CollectNothingNewFirstOfProcess(benchmark::State& state) {
+  auto& b = bench();
+  const fs::path data = b.fresh_data("first-of-process");
+  { dwbkit::KitState kit(data, "us"); dwbkit::collect(kit, b.biome()); }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto kit = std::make_unique<dwbkit::KitState>(data, "us");
+    (void)kit->store();
+    state.ResumeTiming();
+    auto report = dwbkit::collect(*kit, b.biome());
+    if (report.error || report.changed) state.SkipWithError(report.to_json_text().c_str());
+    state.PauseTiming();
+    kit.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CollectNothingNewFirstOfProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Where the first tick of a process spends its time beside the store:
+// listing, reading and decoding alone.
 void BM_ReadAndDecodeAllStreams(benchmark::State& state) {
   auto& b = bench();
   auto devices = b.biome().devices();

@@ -1,8 +1,9 @@
 // "/api/export-history" of a one-year demo history (this Mac and two iPhones,
 // one collect tick), every app already known to the resolver (the steady
-// state: only new apps cost lookups). Beside it the store's query alone, and
-// the floor: SQLite's own shell writing the same rows as JSON, its process
-// start taken off.
+// state: only new apps cost lookups), with the most memory it holds at once
+// beside the document's size. Beside it the store's read alone, and the
+// floor: SQLite's own shell writing the same rows as JSON, its process start
+// taken off.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "bench/year_history.h"
 #include "dwbkit/history_export.h"
 #include "dwbkit/kit_state.h"
@@ -54,13 +56,18 @@ Bench& bench() {
 void BM_ExportHistory(benchmark::State& state) {
   auto& b = bench();
   std::size_t bytes = 0;
+  std::size_t peak = 0;
   for (auto _ : state) {
+    const std::size_t before = bench::reset_peak_bytes();
     auto doc = dwbkit::exporter::history(kEnd * 1'000'000, dwbkit::KitRef(*b.kit));
+    peak = std::max(peak, bench::g_peak_bytes.load() - before);
     if (!doc) state.SkipWithError(doc.error().c_str());
     else bytes = doc->size();
     benchmark::DoNotOptimize(doc);
   }
   state.counters["body_bytes"] = static_cast<double>(bytes);
+  // The most the export held at once (the document included), per byte of it.
+  state.counters["peak_per_body_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
   state.counters["history_intervals"] = static_cast<double>(b.intervals);
 }
 BENCHMARK(BM_ExportHistory)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,18 @@
-// "/api/events", the request the panel makes on every refresh, for a day, a
-// week and a year of a one-year demo history (this Mac and two iPhones, one
-// collect tick). Beside it the store's query alone, and the floor: the same
-// SQL run by SQLite's own shell, its process start taken off.
+// "/api/events", the request the panel makes on every refresh, on demo
+// histories of one and of three years (this Mac and two iPhones, one collect
+// tick each): a recent day, a day 540 days back, a week and a year. Beside it
+// the store's read of the window alone, and the floor it must beat: the
+// statement the store ran until windows were read through the indexes, one
+// SELECT over the whole interval table, prepared once on a connection of its
+// own.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <sqlite3.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/year_history.h"
 #include "dwbkit/kit_state.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::int64_t kEnd = bench::kYearEnd;
 constexpr std::int64_t kDay = 86400;
 
@@ -28,22 +28,25 @@ struct Window {
   const char* name;
   std::int64_t start_s;
   std::int64_t end_s;
-  int shell_repeats;  // queries per shell run, so its start-up cost divides out
 };
 
 constexpr Window kWindows[] = {
-    {"day", kEnd - 3 * kDay, kEnd - 2 * kDay, 20},
-    {"week", kEnd - 7 * kDay, kEnd, 20},
-    {"year", kEnd - 365 * kDay, kEnd, 3},
+    {"day", kEnd - 3 * kDay, kEnd - 2 * kDay},
+    {"day 540 days back", kEnd - 540 * kDay, kEnd - 539 * kDay},
+    {"week", kEnd - 7 * kDay, kEnd},
+    {"year", kEnd - 365 * kDay, kEnd},
 };
 
-struct Bench : bench::YearHistory {
-  Bench() : YearHistory("requests", nullptr) {}
-};
+bench::YearHistory& history(int years) {
+  static bench::YearHistory one("requests-1y", nullptr, 52);
+  if (years == 1) return one;
+  static bench::YearHistory three("requests-3y", nullptr, 156);
+  return three;
+}
 
-Bench& bench() {
-  static Bench b;
-  return b;
+void label(benchmark::State& state, const bench::YearHistory& h, const Window& w) {
+  state.SetLabel(std::string(w.name) + ", " + std::to_string(state.range(0)) + " year history");
+  state.counters["history_intervals"] = static_cast<double>(h.intervals);
 }
 
 std::string events_path(const Window& w) {
@@ -51,70 +54,81 @@ std::string events_path(const Window& w) {
          "&end=" + dwbkit::utc_text(w.end_s * 1'000'000);
 }
 
+void Args(benchmark::internal::Benchmark* b) {
+  for (int years : {1, 3}) {
+    for (int w = 0; w < 4; ++w) b->Args({years, w});
+  }
+}
+
 void BM_EventsRequest(benchmark::State& state) {
-  auto& b = bench();
-  const Window& w = kWindows[state.range(0)];
+  auto& h = history(static_cast<int>(state.range(0)));
+  const Window& w = kWindows[state.range(1)];
   const std::string path = events_path(w);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    dwbkit::Reply r = dwbkit::request(path, dwbkit::KitRef(*b.kit));
+    dwbkit::Reply r = dwbkit::request(path, dwbkit::KitRef(*h.kit));
     if (r.status != 200) state.SkipWithError(r.body.c_str());
     bytes = r.body.size();
     benchmark::DoNotOptimize(r);
   }
-  const dwbkit::Reply r = dwbkit::request(path, dwbkit::KitRef(*b.kit));
-  std::size_t uses = 0;
-  for (std::size_t at = r.body.find("\"id\":"); at != std::string::npos; at = r.body.find("\"id\":", at + 1)) ++uses;
-  state.SetLabel(w.name);
-  state.counters["uses"] = static_cast<double>(uses);
+  label(state, h, w);
   state.counters["body_bytes"] = static_cast<double>(bytes);
-  state.counters["history_intervals"] = static_cast<double>(b.intervals);
 }
-BENCHMARK(BM_EventsRequest)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventsRequest)->Apply(Args)->Unit(benchmark::kMillisecond);
 
-// The store's query alone, under the store lock: what the request adds on
-// top is the clipping and the JSON text.
-void BM_StoreIntervalsQuery(benchmark::State& state) {
-  auto& b = bench();
-  const Window& w = kWindows[state.range(0)];
+// The store's read of the window alone, under the store lock: what the
+// request adds on top is the clipping and the JSON text.
+void BM_StoreIntervals(benchmark::State& state) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  const Window& w = kWindows[state.range(1)];
   const collector::store::Kind kinds[] = {collector::store::Kind::Iphone, collector::store::Kind::Mac};
+  std::size_t rows_read = 0;
   for (auto _ : state) {
-    auto store = b.kit->store();
+    auto store = h.kit->store();
     auto rows = store->intervals(kinds, w.start_s * 1'000'000 - 1000, w.end_s * 1'000'000);
     if (!rows) state.SkipWithError(rows.error().message.c_str());
+    else rows_read = rows->size();
     benchmark::DoNotOptimize(rows);
   }
-  state.SetLabel(w.name);
+  label(state, h, w);
+  state.counters["rows"] = static_cast<double>(rows_read);
 }
-BENCHMARK(BM_StoreIntervalsQuery)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreIntervals)->Apply(Args)->Unit(benchmark::kMillisecond);
 
-// The floor: the same SELECT, its rows printed by the shell (to /dev/null),
-// `shell_repeats` times per run; the time of a run without the query is
-// taken off and the rest divided by the repeats.
-void BM_FloorSqliteShell(benchmark::State& state) {
-  auto& b = bench();
-  const Window& w = kWindows[state.range(0)];
-  const fs::path script = b.root / (std::string("floor-") + w.name + ".sql");
-  const fs::path empty = b.root / "empty.sql";
-  {
-    std::ofstream out(script);
-    out << ".output /dev/null\n";
-    for (int i = 0; i < w.shell_repeats; ++i) {
-      out << "SELECT i.device, d.kind, i.start_us, i.end_us, i.app FROM interval i JOIN device d ON d.id = i.device"
-             " WHERE i.end_us > "
-          << w.start_s * 1'000'000 - 1000 << " AND i.start_us < " << w.end_s * 1'000'000
-          << " ORDER BY i.device, i.start_us;\n";
-    }
-    std::ofstream(empty) << ".output /dev/null\n";
-  }
+// The floor: the whole-table statement, its rows turned into the same records.
+void BM_FloorWholeTableStatement(benchmark::State& state) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  const Window& w = kWindows[state.range(1)];
+  { auto opened = h.kit->store(); }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(h.db().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT i.device, d.kind, i.start_us, i.end_us, i.app FROM interval i JOIN device d ON d.id = "
+                     "i.device\n         WHERE i.end_us > ?1 AND i.start_us < ?2 ORDER BY i.device, i.start_us",
+                     -1, &stmt, nullptr);
+  std::size_t rows_read = 0;
   for (auto _ : state) {
-    const double base = bench::shell_seconds(state, b.db(), empty);
-    const double run = bench::shell_seconds(state, b.db(), script);
-    state.SetIterationTime(std::max(run - base, 0.0) / w.shell_repeats);
+    sqlite3_bind_int64(stmt, 1, w.start_s * 1'000'000 - 1000);
+    sqlite3_bind_int64(stmt, 2, w.end_s * 1'000'000);
+    std::vector<collector::store::StoredInterval> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      const std::int64_t start = sqlite3_column_int64(stmt, 2);
+      rows.push_back({reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)), start,
+                      sqlite3_column_int64(stmt, 3) - start, std::string_view(kind) == "mac"});
+    }
+    sqlite3_reset(stmt);
+    rows_read = rows.size();
+    benchmark::DoNotOptimize(rows);
   }
-  state.SetLabel(w.name);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  label(state, h, w);
+  state.counters["rows"] = static_cast<double>(rows_read);
 }
-BENCHMARK(BM_FloorSqliteShell)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FloorWholeTableStatement)->Apply(Args)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

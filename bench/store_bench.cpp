@@ -31,6 +31,7 @@
 
 #include "collector/focus.h"
 #include "collector/stitch.h"
+#include "bench/work_dir.h"
 #include "collector/store.h"
 
 namespace {
@@ -75,26 +76,8 @@ std::int64_t history_start_us() { return collector::focus::cf_to_unix_us(events(
 std::int64_t week_from_us() { return history_start_us() + 180LL * 86'400'000'000; }
 std::int64_t week_to_us() { return week_from_us() + 7LL * 86'400'000'000; }
 
-// A scratch folder for the databases and scripts, removed at exit.
-class WorkDir {
- public:
-  WorkDir() {
-    std::string tmpl = (fs::temp_directory_path() / "dwb-store-bench-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 const fs::path& work_dir() {
-  static const WorkDir dir;
+  static const bench::WorkDir dir("dwb-store-bench");
   return dir.path();
 }
 

@@ -1,6 +1,6 @@
-// What the request and export benchmarks share: a one-year demo history
-// (this Mac and two iPhones) collected into a kit of its own, and the timing
-// of the sqlite3 shell that gives their floors.
+// What the request and export benchmarks share: a demo history of a year (or
+// more; this Mac and two iPhones) collected into a kit of its own, and the
+// timing of the sqlite3 shell that gives their floors.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -32,10 +32,11 @@ struct YearHistory {
   std::unique_ptr<dwbkit::KitState> kit;
   std::int64_t intervals = 0;
 
-  YearHistory(const std::string& name, std::unique_ptr<resolver::Resolver> (*make_resolver)(const fs::path& root)) {
+  YearHistory(const std::string& name, std::unique_ptr<resolver::Resolver> (*make_resolver)(const fs::path& root),
+              int weeks = 52) {
     root = fs::temp_directory_path() / ("dwb-" + name + "-bench-" + std::to_string(::getpid()));
     const fs::path home = root / "home";
-    collector::testing::write_demo_home(home, {.weeks = 52, .phones = 2, .end_unix_s = kYearEnd});
+    collector::testing::write_demo_home(home, {.weeks = weeks, .phones = 2, .end_unix_s = kYearEnd});
     fs::create_directories(root / "data");
     if (make_resolver) {
       kit = std::make_unique<dwbkit::KitState>(root / "data", make_resolver(root));

@@ -2,8 +2,11 @@
 # the library, its *_test.cpp files one GoogleTest binary beside it. Globbing
 # keeps adding a file to a module a one-file change.
 
-function(dwb_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+# Sorts the folder's sources (*.cpp and *.c, those under an EXCLUDE prefix
+# left out) into lib_sources, test_sources (*_test.cpp) and testing_sources
+# (testing/), set in the caller's scope.
+function(dwb_split_sources)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources)
@@ -28,6 +31,14 @@ function(dwb_module name)
       list(APPEND lib_sources ${src})
     endif()
   endforeach()
+  set(lib_sources ${lib_sources} PARENT_SCOPE)
+  set(test_sources ${test_sources} PARENT_SCOPE)
+  set(testing_sources ${testing_sources} PARENT_SCOPE)
+endfunction()
+
+function(dwb_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  dwb_split_sources(EXCLUDE ${ARG_EXCLUDE})
 
   if(NOT lib_sources)
     return()  # a module whose first files have not landed yet

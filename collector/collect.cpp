@@ -109,4 +109,28 @@ std::expected<std::vector<focus::FocusEvent>, CollectError> read(const std::vect
   return events;
 }
 
+std::vector<fs::path> SeenFiles::to_read(std::span<const discover::StreamFile> listed) const {
+  std::vector<fs::path> out;
+  for (const auto& file : listed) {
+    auto found = seen_.find(file.path.native());
+    if (found == seen_.end() || !(found->second == file)) out.push_back(file.path);
+  }
+  return out;
+}
+
+void SeenFiles::stored(std::span<const discover::StreamFile> listed) {
+  pending_.insert(pending_.end(), listed.begin(), listed.end());
+}
+
+void SeenFiles::keep() {
+  seen_.clear();
+  for (auto& file : pending_) {
+    std::string key = file.path.native();
+    seen_.insert_or_assign(std::move(key), std::move(file));
+  }
+  pending_.clear();
+}
+
+void SeenFiles::drop() { pending_.clear(); }
+
 }  // namespace collector::collect

@@ -71,3 +71,49 @@ TEST(CollectRead, RealSamples) {
 
 }  // namespace
 }  // namespace collector
+
+namespace collector::collect {
+namespace {
+
+// A file is read again whenever anything of how it looks has changed; what
+// a tick did not keep is forgotten, and so is what the last kept tick did not
+// list.
+TEST(SeenFiles, ReadsWhatIsNewOrChangedAndForgetsWhatWasNotKept) {
+  const discover::StreamFile a{"/s/a", 100, 5, 4096, 1, 77};
+  const discover::StreamFile b{"/s/b", 200, 0, 8192, 1, 78};
+  SeenFiles seen;
+  const std::vector<discover::StreamFile> listed{a, b};
+  EXPECT_EQ(seen.to_read(listed), (std::vector<std::filesystem::path>{"/s/a", "/s/b"}));  // a new process
+  seen.stored(listed);
+  seen.drop();  // the tick's writes were lost
+  EXPECT_EQ(seen.to_read(listed).size(), 2u);
+  seen.stored(listed);
+  seen.keep();
+  EXPECT_TRUE(seen.to_read(listed).empty());
+
+  struct Case {
+    const char* what;
+    void (*change)(discover::StreamFile&);
+  };
+  const Case cases[] = {
+      {"rewritten in place, another size", [](discover::StreamFile& f) { f.size += 1; }},
+      {"rewritten in place, same size, a second later", [](discover::StreamFile& f) { f.mtime_s += 1; }},
+      {"touched within the second", [](discover::StreamFile& f) { f.mtime_ns += 1; }},
+      {"replaced by another file", [](discover::StreamFile& f) { f.inode += 1; }},
+      {"on another file system", [](discover::StreamFile& f) { f.device += 1; }},
+  };
+  for (const auto& c : cases) {
+    discover::StreamFile changed = a;
+    c.change(changed);
+    const std::vector<discover::StreamFile> now{changed, b};
+    EXPECT_EQ(seen.to_read(now), std::vector<std::filesystem::path>{"/s/a"}) << c.what;
+  }
+
+  // A kept tick that listed only b: a is forgotten.
+  seen.stored(std::vector<discover::StreamFile>{b});
+  seen.keep();
+  EXPECT_EQ(seen.to_read(listed), std::vector<std::filesystem::path>{"/s/a"});
+}
+
+}  // namespace
+}  // namespace collector::collect

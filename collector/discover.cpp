@@ -118,7 +118,8 @@ std::expected<std::vector<StreamFile>, CollectError> stream_files(const fs::path
     }
     if (!S_ISREG(st.st_mode)) continue;
     files.push_back(StreamFile{folder / entry->d_name, static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                               static_cast<std::uint32_t>(st.st_mtim.tv_nsec)});
+                               static_cast<std::uint32_t>(st.st_mtim.tv_nsec), static_cast<std::int64_t>(st.st_size),
+                               static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
   }
   std::stable_sort(files.begin(), files.end(), [](const StreamFile& a, const StreamFile& b) {
     return a.mtime_s != b.mtime_s ? a.mtime_s < b.mtime_s : a.mtime_ns < b.mtime_ns;

@@ -22,11 +22,16 @@ struct Device {
   friend bool operator==(const Device&, const Device&) = default;
 };
 
-// One file of a stream folder with its modification time.
+// One file of a stream folder as it was listed: its modification time, size
+// and identity on disk.
 struct StreamFile {
   std::filesystem::path path;
   std::int64_t mtime_s = 0;   // seconds since 1970
   std::uint32_t mtime_ns = 0; // nanoseconds within that second
+  std::int64_t size = 0;
+  std::uint64_t device = 0;  // of the file system
+  std::uint64_t inode = 0;
+  friend bool operator==(const StreamFile&, const StreamFile&) = default;
 };
 
 // The stream root; every other location is derived from it.

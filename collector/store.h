@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,6 +56,16 @@ struct StoredInterval {
   std::int64_t duration_us = 0;  // end_us - start_us
   bool is_mac = false;
   friend bool operator==(const StoredInterval&, const StoredInterval&) = default;
+};
+
+// An interval as `each_interval` hands it over: the texts point into the
+// database's row and are valid only during the call.
+struct IntervalView {
+  std::string_view device;
+  std::string_view app;
+  std::int64_t start_us = 0;
+  std::int64_t end_us = 0;
+  bool is_mac = false;
 };
 
 struct DeviceSpan {
@@ -134,6 +145,9 @@ class Store {
   // inside still succeeds or fails alone (a failed call undoes only itself).
   Result<void> begin_batch();
   // Commits the batch. When that fails, all of the batch is rolled back.
+  // When an insert or restitch inside failed in a way that made SQLite undo
+  // the whole batch at once (a full disk, an I/O error), the error is that
+  // call's own ("database or disk is full").
   Result<void> end_batch();
 
   // Latest interval end / start of the devices of `kind`; nothing when the
@@ -172,9 +186,15 @@ class Store {
   Result<std::vector<RawFocus>> changes(Kind kind, std::int64_t from_ms, std::int64_t to_ms);
 
   // Intervals overlapping [from_us, to_us) of the devices whose kind is in
-  // `wanted`, by device then start.
+  // `wanted`, by device then start (then app), read in one snapshot. Served
+  // by the indexes: a day costs about the same anywhere in years of history.
   Result<std::vector<StoredInterval>> intervals(std::span<const Kind> wanted, std::int64_t from_us,
                                                 std::int64_t to_us);
+  // The same intervals handed to `visit` one at a time, in the same order,
+  // without copying them (the view's texts live only during the call). On a
+  // failure the intervals visited so far are all the caller gets.
+  Result<void> each_interval(std::span<const Kind> wanted, std::int64_t from_us, std::int64_t to_us,
+                             const std::function<void(const IntervalView&)>& visit);
 
   // Lets SQLite give back the memory the connection can spare; never fails.
   void shrink();

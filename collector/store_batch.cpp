@@ -1,16 +1,27 @@
 // Batches: several store calls committed as one transaction (a collect tick).
 
+#include <utility>
+
 #include "collector/store.h"
 #include "collector/store_sqlite.h"
 
 namespace collector::store {
 
-Result<void> Store::begin_batch() { return sql::exec(impl_->db, "BEGIN DEFERRED"); }
+Result<void> Store::begin_batch() {
+  STORE_TRY(sql::exec(impl_->db, "BEGIN DEFERRED"));
+  impl_->batch_open = true;
+  impl_->batch_failure.reset();
+  return {};
+}
 
 Result<void> Store::end_batch() {
+  const bool was_open = std::exchange(impl_->batch_open, false);
+  std::optional<StoreError> failure = std::exchange(impl_->batch_failure, std::nullopt);
   if (sqlite3_get_autocommit(impl_->db) != 0) {
     // SQLite rolled the batch back itself after an error inside it (a full
-    // disk, for example); the calls after that committed one by one.
+    // disk, for example); the calls after that committed one by one. The
+    // error that did it is the one worth reporting.
+    if (was_open && failure) return std::unexpected(std::move(*failure));
     return std::unexpected(StoreError{SQLITE_ABORT, "the batch was rolled back"});
   }
   auto committed = sql::exec(impl_->db, "COMMIT");

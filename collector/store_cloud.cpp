@@ -18,8 +18,33 @@ constexpr const char* kForgetSent = "DELETE FROM cloud_sent";
 constexpr const char* kImportDevice = "INSERT INTO device (id, kind) VALUES (?1, ?2) ON CONFLICT(id) DO NOTHING";
 constexpr const char* kStitchedOverlap =
     "SELECT 1 FROM interval WHERE device = ?1 AND source = 0 AND end_us > ?2 AND start_us < ?3 LIMIT 1";
+constexpr const char* kFirstStitched = "SELECT MIN(start_us) FROM interval WHERE device = ?1 AND source = 0";
+constexpr const char* kDataVersion = "PRAGMA data_version";
 constexpr const char* kImportInterval =
     "INSERT OR IGNORE INTO interval (device, start_us, end_us, app, source) VALUES (?1, ?2, ?3, ?4, 1)";
+
+// The earliest start of the device's stitched intervals, or nothing when it
+// has none. Finding it walks the device's restored intervals (they come
+// first), so it is remembered from one restored day to the next; call it
+// inside the transaction, so that no other connection can change it after.
+Result<std::optional<std::int64_t>> first_stitched_start(Store::Impl& impl, std::string_view device) {
+  {
+    STORE_ASSIGN(auto stmt, impl.cache.get(kDataVersion));
+    STORE_ASSIGN(bool row, stmt->step());
+    if (!row) return std::unexpected(StoreError{SQLITE_ERROR, "no data version"});
+    STORE_ASSIGN(std::int64_t version, stmt->integer(0));
+    if (version != impl.first_stitched_version) {
+      impl.first_stitched.clear();
+      impl.first_stitched_version = version;
+    }
+  }
+  if (auto it = impl.first_stitched.find(device); it != impl.first_stitched.end()) return it->second;
+  STORE_ASSIGN(auto stmt, impl.cache.get(kFirstStitched));
+  STORE_TRY(stmt->bind(1, device));
+  STORE_ASSIGN(std::optional<std::int64_t> first, sql::single_optional_integer(*stmt));
+  impl.first_stitched.emplace(std::string(device), first);
+  return first;
+}
 
 }  // namespace
 
@@ -91,6 +116,10 @@ Result<std::int64_t> Store::import(std::string_view device, Kind kind, std::span
     STORE_TRY(stmt->bind(2, kind_text(kind)));
     STORE_TRY(stmt->run());
   }
+  // Restored days lie before the device's collected history, so almost every
+  // interval ends before the first stitched one starts and cannot overlap
+  // any: only the others are looked up.
+  STORE_ASSIGN(std::optional<std::int64_t> first_stitched, first_stitched_start(*impl_, device));
   std::int64_t stored = 0;
   {
     STORE_ASSIGN(auto overlap, impl_->cache.get(kStitchedOverlap));
@@ -101,11 +130,13 @@ Result<std::int64_t> Store::import(std::string_view device, Kind kind, std::span
       if (iv.duration_us <= 0) continue;
       const std::int64_t end = sql::wrap_add(iv.start_us, iv.duration_us);
       // A restored interval never overlaps a collected one.
-      STORE_TRY(overlap->bind(2, iv.start_us));
-      STORE_TRY(overlap->bind(3, end));
-      STORE_ASSIGN(bool overlaps, overlap->step());
-      overlap->reset();
-      if (overlaps) continue;
+      if (first_stitched && end > *first_stitched) {
+        STORE_TRY(overlap->bind(2, iv.start_us));
+        STORE_TRY(overlap->bind(3, end));
+        STORE_ASSIGN(bool overlaps, overlap->step());
+        overlap->reset();
+        if (overlaps) continue;
+      }
       STORE_TRY(insert->bind(2, iv.start_us));
       STORE_TRY(insert->bind(3, end));
       STORE_TRY(insert->bind(4, std::string_view(iv.app)));

@@ -23,13 +23,11 @@ Result<std::int64_t> count_rows(sqlite3* db, const char* text) {
   return stmt.integer(0);
 }
 
-}  // namespace
-
-Result<std::optional<double>> Store::insert(std::string_view device, Kind kind,
+Result<std::optional<double>> insert_events(Store::Impl& impl, std::string_view device, Kind kind,
                                             std::span<const focus::FocusEvent> events) {
-  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl_->db));
+  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl.db));
   {
-    STORE_ASSIGN(auto upsert, impl_->cache.get(kUpsertDevice));
+    STORE_ASSIGN(auto upsert, impl.cache.get(kUpsertDevice));
     STORE_TRY(upsert->bind(1, device));
     STORE_TRY(upsert->bind(2, kind_text(kind)));
     STORE_TRY(upsert->run());
@@ -38,7 +36,7 @@ Result<std::optional<double>> Store::insert(std::string_view device, Kind kind,
   {
     // Runs for every event of every stream file on every tick: bind the
     // device once, the rest per event.
-    STORE_ASSIGN(auto stmt, impl_->cache.get(kInsertFocus));
+    STORE_ASSIGN(auto stmt, impl.cache.get(kInsertFocus));
     STORE_TRY(stmt->bind(1, device));
     for (const auto& e : events) {
       if (!(e.cf >= 0.0)) continue;  // negative or not a number
@@ -52,6 +50,13 @@ Result<std::optional<double>> Store::insert(std::string_view device, Kind kind,
   }
   STORE_TRY(tx.commit());
   return earliest_new;
+}
+
+}  // namespace
+
+Result<std::optional<double>> Store::insert(std::string_view device, Kind kind,
+                                            std::span<const focus::FocusEvent> events) {
+  return impl_->noted(insert_events(*impl_, device, kind, events));
 }
 
 Result<Counts> Store::counts() {

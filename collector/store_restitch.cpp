@@ -44,12 +44,6 @@ double cf_with_margin(std::int64_t us) {
   return static_cast<double>(us) / 1'000'000.0 - sql::kCfEpochUnix - 0.001;
 }
 
-Result<std::optional<std::int64_t>> single_optional_integer(sql::Statement& stmt) {
-  STORE_ASSIGN(bool row, stmt.step());
-  if (!row) return std::optional<std::int64_t>{};
-  return stmt.optional_integer(0);
-}
-
 class Rebuild {
  public:
   Rebuild(Store::Impl& impl, std::string_view device) : impl_(impl), device_(device) {}
@@ -60,7 +54,7 @@ class Rebuild {
     STORE_ASSIGN(auto stmt, impl_.cache.get(kReachingStart));
     STORE_TRY(stmt->bind(1, device_));
     STORE_TRY(stmt->bind(2, us));
-    return single_optional_integer(*stmt);
+    return sql::single_optional_integer(*stmt);
   }
 
   // When the device's app still open at the last stitch opened.
@@ -139,7 +133,7 @@ class Rebuild {
     STORE_ASSIGN(auto stmt, impl_.cache.get(kCrossingStart));
     STORE_TRY(stmt->bind(1, device_));
     STORE_TRY(stmt->bind(2, us));
-    return single_optional_integer(*stmt);
+    return sql::single_optional_integer(*stmt);
   }
 
   // Whether the overlay appears in [us, us + reopen window] (with a
@@ -157,12 +151,11 @@ class Rebuild {
   std::string_view device_;
 };
 
-}  // namespace
-
-Result<void> Store::restitch(std::string_view device, double since) {
+Result<void> rebuild_from(Store::Impl& impl, std::string_view device, double since) {
+  impl.intervals_changed();
   const std::int64_t since_us = focus::cf_to_unix_us(since);
-  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl_->db));
-  Rebuild rebuild(*impl_, device);
+  STORE_ASSIGN(auto tx, sql::Transaction::begin(impl.db));
+  Rebuild rebuild(impl, device);
 
   // An interval that reaches into the last reopen window before `since`
   // may be taken up again by an overlay event from `since` on.
@@ -181,7 +174,14 @@ Result<void> Store::restitch(std::string_view device, double since) {
   return tx.commit();
 }
 
+}  // namespace
+
+Result<void> Store::restitch(std::string_view device, double since) {
+  return impl_->noted(rebuild_from(*impl_, device, since));
+}
+
 Result<void> Store::restitch_all() {
+  impl_->intervals_changed();
   STORE_TRY(sql::exec(impl_->db, kClearStitched));
   std::vector<std::string> ids;
   {

@@ -46,6 +46,12 @@ constexpr const char* kSchema =
 
 constexpr const char* kAddSource = "ALTER TABLE interval ADD COLUMN source INTEGER NOT NULL DEFAULT 0;";
 
+// The few intervals longer than the bound that lets a window be read by its
+// start (see kLongIntervalUs). SQLite keeps a partial index up to date for
+// every writer of the file, so the bound holds whoever wrote the rows.
+constexpr const char* kLongIndex =
+    "CREATE INDEX IF NOT EXISTS interval_long ON interval (device, start_us) WHERE " DWB_LONG_INTERVAL ";";
+
 // Version of the stitching rules the stored intervals were built with.
 constexpr std::int64_t kStitchVersion = 2;
 constexpr int kBusyTimeoutMs = 10'000;
@@ -88,7 +94,7 @@ Result<void> migrate(Store& store, sqlite3* db) {
   if (!*has_source) {
     if (auto r = sql::exec(db, kAddSource); !r) return r;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (auto r = sql::exec(db, kLongIndex); !r) return r;
   auto version = stitch_version(db);
   if (!version) return std::unexpected(std::move(version.error()));
   if (*version == kStitchVersion) return {};
@@ -109,6 +115,10 @@ Result<Store> Store::open(const std::filesystem::path& path) {
     return std::unexpected(std::move(err));
   }
   sqlite3_extended_result_codes(db, 1);
+  // Before the first statement: opening runs the schema script, which must
+  // wait for another process that is opening, checkpointing or writing the
+  // same file, as every later statement does.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Store store(std::make_unique<Impl>(db));
   if (auto r = migrate(store, db); !r) return std::unexpected(std::move(r.error()));  // closes
   return store;

@@ -136,6 +136,13 @@ Result<std::string> Statement::text(int col) const {
   return std::string(*v);
 }
 
+Result<std::optional<std::int64_t>> single_optional_integer(Statement& stmt) {
+  auto row = stmt.step();
+  if (!row) return std::unexpected(std::move(row.error()));
+  if (!*row) return std::optional<std::int64_t>{};
+  return stmt.optional_integer(0);
+}
+
 // --- StatementCache ---------------------------------------------------------
 
 CachedStatement::~CachedStatement() {

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,10 @@ class Statement {
   sqlite3* db() const { return sqlite3_db_handle(stmt_); }
   sqlite3_stmt* stmt_ = nullptr;
 };
+
+// Steps `stmt` once: the first column of its row as an optional integer
+// (NULL or no row: nothing).
+Result<std::optional<std::int64_t>> single_optional_integer(Statement& stmt);
 
 class StatementCache;
 
@@ -168,6 +174,13 @@ constexpr std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
 }
 
 inline constexpr std::int64_t kDayUs = 86'400'000'000;
+
+// Intervals longer than this (4 hours) are rare; the partial index
+// `interval_long` keeps them apart, so that every other interval overlapping a
+// window starts less than this before the window does. The condition is SQL
+// text, the same in the index and in the queries that must use it.
+inline constexpr std::int64_t kLongIntervalUs = 14'400'000'000;
+#define DWB_LONG_INTERVAL "end_us - start_us > 14400000000"
 // Seconds from 1970-01-01 to 2001-01-01, the epoch of stream times.
 inline constexpr double kCfEpochUnix = 978'307'200.0;
 
@@ -181,8 +194,29 @@ struct Store::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // A failed call inside a batch that made SQLite undo the whole batch (a
+  // full disk, an I/O error) is kept, so that end_batch reports it instead of
+  // the bare fact of the rollback.
+  template <class T>
+  Result<T> noted(Result<T> result) {
+    if (!result && batch_open && !batch_failure && sqlite3_get_autocommit(db) != 0) batch_failure = result.error();
+    return result;
+  }
+
+  // Forgets what is remembered about the stored intervals (after this
+  // connection rewrote stitched ones).
+  void intervals_changed() { first_stitched.clear(); }
+
   sqlite3* db;
   sql::StatementCache cache;
+  bool batch_open = false;
+  std::optional<StoreError> batch_failure;
+  // Earliest start of each device's stitched intervals (nothing: it has none),
+  // as the restore's overlap test needs it for every restored day. Valid while
+  // this connection wrote no stitched interval and no other connection
+  // committed anything: `data_version` is the database's count of the latter.
+  std::map<std::string, std::optional<std::int64_t>, std::less<>> first_stitched;
+  std::int64_t first_stitched_version = -1;
 };
 
 }  // namespace collector::store

@@ -67,7 +67,7 @@ TEST_F(StoreTest, OpeningAnEmptyFileCreatesTheSchemaAndMarker) {
   EXPECT_EQ(db.rows("SELECT name FROM sqlite_master ORDER BY name"),
             (std::vector<std::vector<std::string>>{
                 {"'cloud_sent'"}, {"'device'"}, {"'focus'"}, {"'info'"}, {"'interval'"}, {"'interval_end'"},
-                {"'sqlite_autoindex_device_1'"}, {"'sqlite_autoindex_info_1'"}}));
+                {"'interval_long'"}, {"'sqlite_autoindex_device_1'"}, {"'sqlite_autoindex_info_1'"}}));
   EXPECT_EQ(db.rows("SELECT name FROM pragma_table_info('interval')"),
             (std::vector<std::vector<std::string>>{
                 {"'device'"}, {"'start_us'"}, {"'end_us'"}, {"'app'"}, {"'source'"}}));
@@ -227,6 +227,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ImportCase{"Inside", 10, 10, 0}, ImportCase{"Covering", -10, 100'000'100, 0},
                       ImportCase{"ZeroLength", -500, 0, 0}, ImportCase{"NegativeLength", -500, -3, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The overlap test remembers where a device's collected history begins;
+// stitched intervals written since, here or by another connection, count.
+TEST_F(StoreTest, ImportSeesStitchedIntervalsWrittenSinceItsLastCall) {
+  Store store = open();
+  collect(store, "p", Kind::Iphone, {fg("A", 1000), bg("A", 1100)});
+  const stitch::Interval early[] = {{"R", us(10), 5'000'000}};
+  ASSERT_EQ(store.import("p", Kind::Iphone, early).value(), 1);
+  // Collected here, earlier than anything before.
+  collect(store, "p", Kind::Iphone, {fg("B", 500), bg("B", 600)});
+  const stitch::Interval over_b[] = {{"R", us(550), 1'000'000}};
+  EXPECT_EQ(store.import("p", Kind::Iphone, over_b).value(), 0);
+  // Written by another connection, earlier still.
+  SqliteProbe(path()).exec("INSERT INTO interval VALUES ('p', " + std::to_string(us(200)) + ", " +
+                           std::to_string(us(300)) + ", 'C', 0);");
+  const stitch::Interval over_c[] = {{"R", us(250), 1'000'000}};
+  EXPECT_EQ(store.import("p", Kind::Iphone, over_c).value(), 0);
+}
+
+// Restoring a phone's days oldest first used to look at every day restored
+// before for every interval; now either order costs about the same, and both
+// store the same rows.
+TEST_F(StoreTest, RestoringDaysInEitherOrderStoresTheSameAtTheSamePace) {
+  constexpr int kDays = 30;
+  constexpr int kPerDay = 300;
+  const std::int64_t day0 = 19'800 * kDayUs;
+  std::vector<std::vector<stitch::Interval>> days(kDays);
+  for (int d = 0; d < kDays; ++d) {
+    for (int i = 0; i < kPerDay; ++i) {
+      days[d].push_back({"app" + std::to_string(i % 7), day0 + d * kDayUs + i * 280'000'000LL, 200'000'000});
+    }
+  }
+  // The last restored interval runs into the first collected one: dropped.
+  days.back().push_back({"late", day0 + kDays * kDayUs - 10'000'000, 20'000'000});
+  const double collected_cf = static_cast<double>(day0 + kDays * kDayUs) / 1e6 - 978'307'200.0;
+
+  auto restore = [&](const std::filesystem::path& file, bool oldest_first) {
+    Store store = std::move(Store::open(file).value());
+    collect(store, "p", Kind::Iphone, {fg("A", collected_cf), bg("A", collected_cf + 600), fg("B", collected_cf + 700)});
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t stored = 0;
+    for (int k = 0; k < kDays; ++k) stored += store.import("p", Kind::Iphone, days[oldest_first ? k : kDays - 1 - k]).value();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(stored, kDays * kPerDay);
+    return std::pair(seconds, all_intervals(store));
+  };
+  const auto [oldest_s, oldest_rows] = restore(dir_ / "oldest.sqlite", true);
+  const auto [newest_s, newest_rows] = restore(dir_ / "newest.sqlite", false);
+  EXPECT_EQ(oldest_rows, newest_rows);
+  EXPECT_LT(oldest_s, 5 * newest_s + 0.1) << "oldest first " << oldest_s << " s, newest first " << newest_s << " s";
+}
 
 TEST_F(StoreTest, ImportKeepsAnExistingRowAndCountsOnlyNewOnes) {
   Store store = open();
@@ -416,7 +467,7 @@ TEST_F(StoreTest, ValuesOfAnotherTypeFailTheRead) {
   auto rows = store.intervals(both, 0, std::numeric_limits<std::int64_t>::max());
   ASSERT_FALSE(rows);
   EXPECT_EQ(rows.error().code, SQLITE_MISMATCH);
-  EXPECT_EQ(rows.error().message, "invalid column type text at index 3 (end_us): expected integer");
+  EXPECT_EQ(rows.error().message, "invalid column type text at index 1 (end_us): expected integer");
   {
     SqliteProbe db(path());
     db.exec("UPDATE interval SET end_us = 200.5 WHERE app = 'B'");

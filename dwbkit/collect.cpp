@@ -31,10 +31,10 @@ std::string CollectReport::to_json_text() const { return util::json::write(to_js
 
 namespace {
 
-// The tick; `take_store` is called only once discovery has succeeded, so a
+// The tick; `kit_of` is called only once discovery has succeeded, so a
 // refused or failed discovery is reported even before the kit is set up.
-template <class TakeStore>
-CollectReport tick(const collector::discover::Biome& biome, TakeStore take_store) {
+template <class KitOf>
+CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
   const auto started = Clock::now();
   CollectReport report;
 
@@ -49,12 +49,17 @@ CollectReport tick(const collector::discover::Biome& biome, TakeStore take_store
   }
   report.devices = static_cast<std::int64_t>(devices->size());
 
-  StoreLock lock = take_store();
+  KitState& kit = kit_of();
+  StoreLock lock = kit.store();
   if (!lock) {
     report.error = "store: could not open history.sqlite";
     return report;
   }
   collector::store::Store& store = *lock;
+  // Files stored whole by an earlier tick of this process and unchanged
+  // since are not read again: the tick that runs every minute mostly finds
+  // nothing new, and reading every file would cost most of its time.
+  collector::collect::SeenFiles& seen = kit.seen_files(lock);
 
   // The whole tick is one transaction: a reader in another process sees the
   // history before the tick or after it, never new events without their
@@ -66,10 +71,10 @@ CollectReport tick(const collector::discover::Biome& biome, TakeStore take_store
   bool refused = false;
   bool changed = false;
   for (const auto& device : *devices) {
-    auto paths = collector::collect::files_to_read(device.dir);
-    auto events = paths ? collector::collect::read(*paths)
-                        : std::expected<std::vector<collector::focus::FocusEvent>, collector::CollectError>(
-                              std::unexpected(std::move(paths.error())));
+    auto listed = collector::discover::stream_files(device.dir);
+    auto events = listed ? collector::collect::read(seen.to_read(*listed))
+                         : std::expected<std::vector<collector::focus::FocusEvent>, collector::CollectError>(
+                               std::unexpected(std::move(listed.error())));
     if (!events) {
       if (events.error().is_denied()) {
         refused = true;
@@ -84,20 +89,26 @@ CollectReport tick(const collector::discover::Biome& biome, TakeStore take_store
       report.error = store_error(earliest.error());
       continue;
     }
-    if (!*earliest) continue;
-    if (auto rebuilt = store.restitch(device.id, **earliest); rebuilt) {
+    if (*earliest) {
+      if (auto rebuilt = store.restitch(device.id, **earliest); !rebuilt) {
+        report.error = store_error(rebuilt.error());
+        continue;
+      }
       changed = true;
-    } else {
-      report.error = store_error(rebuilt.error());
     }
+    seen.stored(*listed);
   }
+  bool kept = true;
   if (batch) {
     if (auto committed = store.end_batch(); !committed) {
       // Nothing of this tick was kept.
+      kept = false;
       changed = false;
       report.error = store_error(committed.error());
     }
   }
+  if (kept) seen.keep();
+  else seen.drop();
   report.changed = changed;
 
   if (refused) {
@@ -113,10 +124,12 @@ CollectReport tick(const collector::discover::Biome& biome, TakeStore take_store
 
 }  // namespace
 
-CollectReport collect() { return tick(collector::discover::Biome::home(), [] { return store(); }); }
+CollectReport collect() {
+  return tick(collector::discover::Biome::home(), []() -> KitState& { return state(); });
+}
 
 CollectReport collect(KitState& kit, const collector::discover::Biome& biome) {
-  return tick(biome, [&] { return kit.store(); });
+  return tick(biome, [&]() -> KitState& { return kit; });
 }
 
 }  // namespace dwbkit

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "collector/testing/demo_home.h"
+#include "collector/testing/full_disk.h"
+#include "collector/testing/sqlite_probe.h"
 #include "collector/testing/test_home.h"
 #include "collector/testing/unprivileged.h"
 #include "dwbkit/kit_state.h"
@@ -112,6 +119,109 @@ TEST(CollectTick, DemoHomeFirstTickThenNothingNewThenOneNewFile) {
     } else {
       EXPECT_EQ(after.at(device), rows) << device;
     }
+  }
+}
+
+// On a full disk the tick names the failure itself, keeps nothing of the
+// tick, and the next tick on a freed disk stores everything.
+TEST(CollectTick, FullDiskIsReportedWithTheStatementsOwnMessage) {
+  collector::testing::FullDisk disk;  // outlives the fixture's connection
+  Fixture f;
+  collector::testing::write_demo_home(f.home.home(), {.weeks = 2, .phones = 2, .end_unix_s = 1717200000});
+  f.make_kit();
+  { auto opened = f.kit->store(); }
+  disk.fill();
+  auto full = f.tick();
+  EXPECT_EQ(full.error, "store: database or disk is full");
+  EXPECT_FALSE(full.changed);
+  disk.free_up();
+  EXPECT_TRUE(intervals_by_device(*f.kit).empty());
+  auto freed = f.tick();
+  EXPECT_EQ(freed.error, std::nullopt);
+  EXPECT_TRUE(freed.changed);
+  EXPECT_EQ(intervals_by_device(*f.kit).size(), 3u);
+}
+
+void set_mtime(const fs::path& path, std::int64_t s, long ns) {
+  const timespec times[2] = {{static_cast<time_t>(s), ns}, {static_cast<time_t>(s), ns}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The tick of every minute reads only the files that changed since an
+// earlier tick of the process stored them.
+TEST(CollectTick, FilesThatLookAsWhenTheyWereStoredAreNotReadAgain) {
+  Fixture f;
+  f.home.write_sync_db({.iphones = {"P1"}});
+  const fs::path dir = f.home.make_remote_dir("P1");
+  auto events = [](const char* app, double from) {
+    return std::vector<collector::focus::FocusEvent>{{app, from, true}, {app, from + 60, false}};
+  };
+  const fs::path a = TestHome::write_stream(dir, "a", events("com.aaa", 1000), 100);
+  const fs::path b = TestHome::write_stream(dir, "b", events("com.bbb", 2000), 200);
+  f.make_kit();
+  auto first = f.tick();
+  ASSERT_TRUE(first.changed && first.stored);
+  EXPECT_EQ(first.stored->changes, 4);
+
+  // Other events of the same size written into "a", its time put back: it
+  // looks as it did, so it is not read (which the missing events show).
+  TestHome::write_stream(dir, "a", events("com.ccc", 3000), 100);
+  auto skipped = f.tick();
+  EXPECT_FALSE(skipped.changed);
+  EXPECT_EQ(skipped.stored, first.stored);
+  // Touched: read.
+  set_mtime(a, 100, 1);
+  auto touched = f.tick();
+  EXPECT_TRUE(touched.changed);
+  EXPECT_EQ(touched.stored->changes, 6);
+  // Rewritten in place with new events, the same size, a new time: read.
+  TestHome::write_stream(dir, "b", events("com.ddd", 4000), 201);
+  auto rewritten = f.tick();
+  EXPECT_TRUE(rewritten.changed);
+  EXPECT_EQ(rewritten.stored->changes, 8);
+  EXPECT_EQ(fs::file_size(a), fs::file_size(b));
+}
+
+// Ticks that skip what they stored before keep the very history of ticks
+// that read everything (a kit made afresh for each tick), step by step.
+TEST(CollectTick, SkippingKeepsTheHistoryOfReadingEverything) {
+  Fixture f;
+  const std::int64_t end = 1717200000;
+  collector::testing::write_demo_home(f.home.home(), {.weeks = 1, .phones = 2, .end_unix_s = end});
+  const fs::path everything = f.tmp.path() / "everything";
+  fs::create_directories(everything);
+  f.make_kit();
+  const std::string phone = collector::testing::kDemoPhoneIds[0];
+  const fs::path phone_dir = f.home.remote_dir(phone);
+  std::vector<fs::path> phone_files;
+  for (const auto& e : fs::directory_iterator(phone_dir)) phone_files.push_back(e.path());
+  std::sort(phone_files.begin(), phone_files.end());
+  ASSERT_GE(phone_files.size(), 3u);
+
+  const std::vector<std::function<void()>> steps = {
+      [] {},
+      [] {},  // nothing new
+      [&] { TestHome::write_stream(phone_dir, "next", collector::testing::demo_day(false, end, end + 86400, 7), end + 86400); },
+      [&] {  // a file grows
+        auto more = collector::testing::demo_day(false, end + 86400, end + 2 * 86400, 8);
+        TestHome::write_stream(phone_dir, "next", more, end + 2 * 86400);
+      },
+      [&] { fs::remove(phone_files[1]); },
+      [&] { set_mtime(phone_files[0], end + 3 * 86400, 5); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    auto kept = f.tick();
+    auto fresh = [&] {
+      KitState kit(everything, "us");
+      return collect(kit, f.home.biome());
+    }();
+    ASSERT_EQ(kept.error, std::nullopt) << i;
+    EXPECT_EQ(kept.changed, fresh.changed) << i;
+    EXPECT_EQ(kept.stored, fresh.stored) << i;
+    EXPECT_EQ(collector::store::testing::SqliteProbe(f.data / "history.sqlite").dump(),
+              collector::store::testing::SqliteProbe(everything / "history.sqlite").dump())
+        << "step " << i;
   }
 }
 

@@ -46,9 +46,14 @@ std::int64_t floor_to_ms(std::int64_t us) {
   return us - rest;
 }
 
-std::string_view status_error(std::string& buf, const collector::store::StoreError& e) {
-  buf = "store: " + e.message;
-  return buf;
+Reply store_failure(const collector::store::StoreError& e) { return error_response(500, "store: " + e.message); }
+
+// Without an open store: 500 with the database's error when the history file
+// is there but would not open (the panel says so), else the empty answer of a
+// history not made yet.
+Reply no_store(const StoreLock& lock, std::string_view empty) {
+  if (lock.open_failure()) return store_failure(*lock.open_failure());
+  return json_text_response(200, std::string(empty));
 }
 
 // The longest beginning of `id` of at most 8 bytes that ends at a character
@@ -82,12 +87,9 @@ Reply events(const Query& query, KitRef kit) {
   std::vector<std::pair<std::size_t, std::size_t>> groups;
   {
     auto store = kit.get().store();
-    if (!store) return json_text_response(200, "[]");
+    if (!store) return no_store(store, "[]");
     auto found = store->intervals(kinds, start_us - 1000, end_us);
-    if (!found) {
-      std::string text;
-      return error_response(500, status_error(text, found.error()));
-    }
+    if (!found) return store_failure(found.error());
     rows = std::move(*found);
     for (std::size_t i = 0; i < rows.size();) {
       std::size_t j = i + 1;
@@ -132,11 +134,15 @@ Reply events(const Query& query, KitRef kit) {
 
 Reply status(KitRef kit) {
   KitState& state = kit.get();
+  std::optional<collector::store::StoreError> open_failure;
   auto latest = [&](Kind kind) -> util::json::Value {
     std::optional<std::int64_t> us;
     {
       auto store = state.store();
-      if (!store) return nullptr;
+      if (!store) {
+        open_failure = store.open_failure();
+        return nullptr;
+      }
       auto found = kind == Kind::Mac ? store->latest_end(kind) : store->latest_start(kind);
       if (found) us = *found;
     }
@@ -144,7 +150,9 @@ Reply status(KitRef kit) {
     return store_time_text(floor_to_ms(*us));
   };
   util::json::Value ios = latest(Kind::Iphone);
+  if (open_failure) return store_failure(*open_failure);
   util::json::Value mac = latest(Kind::Mac);
+  if (open_failure) return store_failure(*open_failure);
   return json_response(200, util::json::Object{{"latest_ios", std::move(ios)}, {"latest_mac", std::move(mac)}});
 }
 
@@ -154,12 +162,9 @@ Reply raw(const Query& query, KitRef kit) {
   std::vector<collector::store::RawFocus> rows;
   {
     auto store = kit.get().store();
-    if (!store) return json_text_response(200, "[]");
+    if (!store) return no_store(store, "[]");
     auto found = store->changes(Kind::Iphone, bounds->start_ms, bounds->end_ms);
-    if (!found) {
-      std::string text;
-      return error_response(500, status_error(text, found.error()));
-    }
+    if (!found) return store_failure(found.error());
     rows = std::move(*found);
   }
   util::json::Writer w;

@@ -13,12 +13,14 @@ namespace dwbkit {
 // devices first, each device's uses latest first. device absent or any other
 // value means iPhones. 400 {"error":"missing or bad start/end"} when a bound
 // is absent or not RFC 3339; 200 [] without a database; 500
-// {"error":"store: …"} when the query fails.
+// {"error":"store: …"} when the query fails, or when history.sqlite is there
+// but would not open (damaged, not a database).
 Reply events(const Query& query, KitRef kit = {});
 
 // "/api/status": {"latest_ios": latest start of an iPhone use, "latest_mac":
 // latest end of a Mac use}, each a time text or null (none, no database, or
-// a failed query). Always 200.
+// a failed query); 500 {"error":"store: …"} when history.sqlite is there but
+// would not open.
 Reply status(KitRef kit = {});
 
 // "/api/raw?start=…&end=…": the iPhones' focus events in the window as

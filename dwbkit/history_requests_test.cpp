@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "dwbkit/testing/request_fixture.h"
 
 namespace dwbkit {
@@ -133,6 +136,22 @@ TEST(HistoryRequests, NoDatabase) {
   EXPECT_EQ(f.ask(std::string("/api/events") + window), (Reply{200, "application/json", "[]"}));
   EXPECT_EQ(f.ask(std::string("/api/raw") + window), (Reply{200, "application/json", "[]"}));
   EXPECT_EQ(f.ask("/api/status"), (Reply{200, "application/json", R"({"latest_ios":null,"latest_mac":null})"}));
+}
+
+// A history that is there but will not open is not an empty history: the
+// panel's load banner must show why, and the file must stay as it was.
+TEST(HistoryRequests, DamagedDatabaseIsReportedAndLeftAlone) {
+  RequestFixture f;
+  const std::string damaged(4096, 'x');
+  { std::ofstream(f.data / "history.sqlite", std::ios::binary) << damaged; }
+  const Reply failed{500, "application/json", R"({"error":"store: file is not a database"})"};
+  const char* window = "?start=2024-03-05T10:00:00Z&end=2024-03-05T11:00:00Z&device=all";
+  EXPECT_EQ(f.ask(std::string("/api/events") + window), failed);
+  EXPECT_EQ(f.ask(std::string("/api/raw") + window), failed);
+  EXPECT_EQ(f.ask("/api/status"), failed);
+  std::ifstream in(f.data / "history.sqlite", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  EXPECT_FALSE(fs::exists(f.data / "history.sqlite-wal"));
 }
 
 TEST(HistoryRequests, FailingQueries) {

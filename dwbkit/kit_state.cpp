@@ -1,5 +1,7 @@
 #include "dwbkit/kit_state.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <exception>
 #include <system_error>
 
+#include "dwbkit/data_dir.h"
 #include "resolver/resolver.h"
 #include "util/thread_pool.h"
 
@@ -16,6 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kRuntimeWorkers = 2;
+
+// A history made here is the user's alone: the empty file is made 0600 before
+// SQLite opens it (SQLite would make it 0644), and SQLite gives its -wal and
+// -shm files the database's bits. A failure shows as the open's own.
+void create_private_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
 
 // The one-time cell: null until the first init has built the state, which
 // then lives as long as the process.
@@ -56,21 +67,41 @@ StoreLock KitState::store() {
   std::unique_lock lock(store_mutex_);
   if (!store_) {
     // A failure leaves the field empty; the next caller tries again.
-    if (auto opened = collector::store::Store::open(data_folder_ / "history.sqlite")) store_.emplace(std::move(*opened));
+    const fs::path path = database_path(data_folder_);
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    const bool file_there = fs::exists(status) && !fs::is_directory(status);
+    if (!fs::exists(status)) create_private_file(path);
+    auto opened = collector::store::Store::open(path);
+    if (opened) {
+      store_.emplace(std::move(*opened));
+      open_failure_.reset();
+    } else if (file_there) {
+      open_failure_ = std::move(opened.error());
+    } else {
+      open_failure_.reset();
+    }
   }
-  return StoreLock(std::move(lock), &store_);
+  return StoreLock(std::move(lock), &store_, &open_failure_);
 }
 
 std::optional<StoreLock> KitState::try_store() {
   std::unique_lock lock(store_mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
-  return StoreLock(std::move(lock), &store_);
+  return StoreLock(std::move(lock), &store_, &open_failure_);
+}
+
+fs::path database_path(const fs::path& data_folder) {
+  fs::path path = data_folder / "history.sqlite";
+  // SQLite reads a name that begins with "file:" as a URI: a relative data
+  // folder named so must still be opened as the file it names.
+  if (path.is_relative()) path = fs::path(".") / path;
+  return path;
 }
 
 void init(const fs::path& data_folder, const std::string& country) {
-  // 0777 before the process's file-mode mask, as mkdir gives by default.
-  std::error_code ec;
-  fs::create_directories(data_folder, ec);
+  // A folder that cannot be made shows later, as a store that cannot open.
+  (void)create_data_dir(data_folder);
   std::call_once(g_built, [&] { g_state.store(new KitState(data_folder, country), std::memory_order_release); });
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "collector/collect.h"
 #include "collector/store.h"
 
 namespace resolver {
@@ -28,8 +29,9 @@ namespace dwbkit {
 // database work; it is released when this object goes.
 class StoreLock {
  public:
-  StoreLock(std::unique_lock<std::mutex> lock, std::optional<collector::store::Store>* slot)
-      : lock_(std::move(lock)), slot_(slot) {}
+  StoreLock(std::unique_lock<std::mutex> lock, std::optional<collector::store::Store>* slot,
+            const std::optional<collector::store::StoreError>* open_failure)
+      : lock_(std::move(lock)), slot_(slot), open_failure_(open_failure) {}
 
   // The open store, or null when there is none.
   collector::store::Store* get() const { return slot_->has_value() ? &**slot_ : nullptr; }
@@ -37,9 +39,16 @@ class StoreLock {
   collector::store::Store* operator->() const { return get(); }
   collector::store::Store& operator*() const { return **slot_; }
 
+  // Why there is no store when "history.sqlite" exists but would not open
+  // (damaged, not a database, locked for too long): the database's error.
+  // Nothing while a store is open, and nothing when there is no such file
+  // (a history not made yet, or a folder that cannot hold one).
+  const std::optional<collector::store::StoreError>& open_failure() const { return *open_failure_; }
+
  private:
   std::unique_lock<std::mutex> lock_;
   std::optional<collector::store::Store>* slot_;
+  const std::optional<collector::store::StoreError>* open_failure_;
 };
 
 class KitState {
@@ -66,13 +75,26 @@ class KitState {
   // nothing when another thread holds it.
   std::optional<StoreLock> try_store();
 
+  // What the collect ticks of this kit remember of the stream files they
+  // stored. Only for the holder of the store lock (`held`), which guards it.
+  collector::collect::SeenFiles& seen_files(const StoreLock& held) {
+    (void)held;
+    return seen_files_;
+  }
+
  private:
   std::filesystem::path data_folder_;
   std::unique_ptr<util::ThreadPool> runtime_;
   std::unique_ptr<resolver::Resolver> resolver_;
   std::mutex store_mutex_;
   std::optional<collector::store::Store> store_;
+  std::optional<collector::store::StoreError> open_failure_;  // see StoreLock::open_failure
+  collector::collect::SeenFiles seen_files_;                  // guarded by the store lock
 };
+
+// "history.sqlite" in `data_folder`, as a path SQLite opens as a file even
+// when the folder's name begins with "file:".
+std::filesystem::path database_path(const std::filesystem::path& data_folder);
 
 // Creates the data folder (and its parents, failures ignored), then builds the
 // kit state unless it is already built: a later call, with whatever folder or

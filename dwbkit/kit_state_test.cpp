@@ -7,6 +7,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 #include "collector/testing/test_home.h"
 #include "collector/testing/unprivileged.h"
 #include "dwbkit/collect.h"
@@ -87,6 +89,22 @@ TEST(KitInit, GlobalTickUsesTheHomeFolderAndTheStoreLockIsExclusive) {
   });
   ASSERT_TRUE(out) << out.error();
   EXPECT_EQ(*out, "1 2 busy free");
+}
+
+// SQLite would read a name starting with "file:" as a URI and look elsewhere.
+TEST(KitInit, RelativeDataFolderNamedLikeAUriGetsItsDatabase) {
+  util::testing::TempDir tmp;
+  TestHome home(tmp.path() / "home");
+  TestHome::write_stream(home.make_local_dir(), "s", {{"com.apple.Safari", 10.0, true}, {"com.apple.Safari", 70.0, false}}, 1);
+  auto out = collector::testing::run_in_child([&] {
+    if (::chdir(tmp.path().c_str()) != 0) return std::string("chdir failed");
+    init("file:data", "us");
+    CollectReport report = collect(state(), home.biome());
+    return report.error.value_or("no error") + (report.changed ? ", changed" : ", unchanged");
+  });
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(*out, "no error, changed");
+  EXPECT_TRUE(fs::is_regular_file(tmp.path() / "file:data" / "history.sqlite"));
 }
 
 // One process collects tick after tick while another reads the same history

@@ -107,14 +107,16 @@ std::string format_overrides(const OverrideMap& map) {
   return format_map(map, [](const std::string& key) -> std::string_view { return key; }, catalog::category_name);
 }
 
+// Only a regular file is read: a FIFO put in a settings file's place would
+// otherwise hold every reader (and the outbox, under the store lock) for good.
 GroupMap load_groups(const fs::path& data_folder) {
-  auto bytes = util::read_file(groups_path(data_folder));
+  auto bytes = util::read_regular_file(groups_path(data_folder));
   if (!bytes) return {};
   return parse_groups(*bytes).value_or(GroupMap{});
 }
 
 OverrideMap load_overrides(const fs::path& data_folder) {
-  auto bytes = util::read_file(overrides_path(data_folder));
+  auto bytes = util::read_regular_file(overrides_path(data_folder));
   if (!bytes) return {};
   return parse_overrides(*bytes).value_or(OverrideMap{});
 }

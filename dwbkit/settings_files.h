@@ -1,7 +1,7 @@
 // The user's settings files in the data folder: groups.json (category ->
 // productivity class) and overrides.json (app key -> category), and the two
-// requests that read and replace them. A missing or damaged file reads as an
-// empty map; nothing is cached between calls.
+// requests that read and replace them. A missing or damaged file (or anything
+// but a regular file) reads as an empty map; nothing is cached between calls.
 #pragma once
 
 #include <expected>
@@ -44,7 +44,8 @@ std::optional<OverrideMap> parse_overrides(std::string_view text);
 std::string format_groups(const GroupMap& map);
 std::string format_overrides(const OverrideMap& map);
 
-// The file's map, or the empty map when it is missing, unreadable or invalid.
+// The file's map, or the empty map when it is missing, unreadable, invalid or
+// not a regular file (a FIFO in its place is not waited for).
 GroupMap load_groups(const std::filesystem::path& data_folder);
 OverrideMap load_overrides(const std::filesystem::path& data_folder);
 GroupMap load_groups();

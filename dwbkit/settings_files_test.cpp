@@ -5,6 +5,13 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "collector/testing/unprivileged.h"
+#include "dwbkit/history_export.h"
+#include "dwbkit/outbox.h"
+#include "dwbkit/testing/offline_kit.h"
 #include "dwbkit/testing/request_fixture.h"
 #include "util/atomic_file.h"
 
@@ -171,6 +178,27 @@ TEST(OverridesRequest, FailedSaves) {
 
 // Saves of one file from many threads at once take turns: the file always
 // loads, holding one of the saved maps, and no save fails.
+// A FIFO in a settings file's place must not hold the readers for good (the
+// outbox reads the settings under the store lock, so ticks would stop too).
+// Run in a child with an alarm, so that a hang fails instead of stalling.
+TEST(SettingsFiles, FifosReadAsEmptyMapsWithoutWaiting) {
+  testing::OfflineKit f;
+  ASSERT_EQ(::mkfifo(overrides_path(f.data).c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(groups_path(f.data).c_str(), 0600), 0);
+  auto out = collector::testing::run_in_child([&] {
+    ::alarm(20);
+    std::string got = f.ask("/api/overrides").body;
+    const Reply exported = f.ask("/api/export-history");
+    got += " " + std::to_string(exported.status);
+    auto params = outbox::parse_params(R"({"mac_id":"M1"})");
+    const auto page = outbox::pending(*params, KitRef(*f.kit));
+    got += " " + std::to_string(page.find("records")->as_array().size());
+    return got;
+  });
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(*out, R"({"editable":true,"groups":{},"overrides":{}} 200 1)");
+}
+
 TEST(SettingsFiles, ConcurrentSavesLeaveOneWholeMap) {
   util::testing::TempDir tmp;
   const fs::path& data = tmp.path();

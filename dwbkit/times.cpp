@@ -157,12 +157,26 @@ std::string store_time_text(std::int64_t unix_us) {
   return out;
 }
 
+void append_utc_text(std::string& out, std::int64_t unix_us) {
+  append_date_time(out, unix_us, 3);
+  out.push_back('Z');
+}
+
 std::string utc_text(std::int64_t unix_us) {
   std::string out;
   out.reserve(24);
-  append_date_time(out, unix_us, 3);
-  out.push_back('Z');
+  append_utc_text(out, unix_us);
   return out;
+}
+
+std::size_t utc_text_size(std::int64_t unix_us) {
+  // Four-digit years, and everything out of range (written as 1970).
+  constexpr std::int64_t kFourDigitsFrom = days_from_civil(0, 1, 1) * kUsPerDay;
+  constexpr std::int64_t kFourDigitsTo = days_from_civil(10000, 1, 1) * kUsPerDay;
+  if ((unix_us >= kFourDigitsFrom && unix_us < kFourDigitsTo) || unix_us < kMinUs || unix_us > kMaxUs) return 24;
+  std::string out;
+  append_utc_text(out, unix_us);
+  return out.size();
 }
 
 std::optional<std::int64_t> parse_rfc3339_ms(std::string_view text) {

@@ -23,6 +23,10 @@ void append_store_time_text(std::string& out, std::int64_t unix_us);
 // "2025-03-01T09:30:00.250Z": the same with the milliseconds only (the rest
 // of the microseconds dropped); out of range: "1970-01-01T00:00:00.000Z".
 std::string utc_text(std::int64_t unix_us);
+// Appends the same text to `out`.
+void append_utc_text(std::string& out, std::int64_t unix_us);
+// The length of that text (24 for the years 0000..9999), without writing it.
+std::size_t utc_text_size(std::int64_t unix_us);
 
 // Reads an RFC 3339 date-time: "YYYY-MM-DD", then "T", "t" or a blank, then
 // "hh:mm:ss" with an optional fraction of any length, then "Z", "z" or an

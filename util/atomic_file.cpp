@@ -1,6 +1,7 @@
 #include "util/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,14 +26,37 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// Reads `fd` to its end and closes it.
+std::expected<std::string, std::string> read_and_close(int fd, const std::filesystem::path& path) {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return std::unexpected(describe(path, err));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
 }  // namespace
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return std::unexpected(describe(tmp, errno));
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0;
+  // A ".tmp" left by an earlier failure keeps its bits through O_TRUNC.
+  const mode_t bits = replacing ? (old.st_mode & 07777) : 0600;
+  if (::fchmod(fd, bits) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -54,21 +78,23 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(describe(path, errno));
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return std::unexpected(describe(path, err));
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+  return read_and_close(fd, path);
+}
+
+std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(describe(path, errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return std::unexpected(describe(path, err));
   }
-  ::close(fd);
-  return out;
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::unexpected(path.string() + ": not a regular file");
+  }
+  return read_and_close(fd, path);
 }
 
 }  // namespace util

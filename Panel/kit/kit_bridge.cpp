@@ -32,15 +32,16 @@ std::optional<std::string> KitBridge::respond(std::uint32_t id, std::string_view
 std::optional<std::string> KitBridge::view() { return take(dwb_core_view()); }
 
 HostReply KitHost::get(std::string_view pathAndQuery) {
+  if (shell_.request) return shell_.request(pathAndQuery);
   dwbkit::Reply reply = dwbkit::request(pathAndQuery);
   return HostReply{reply.status, std::move(reply.body)};
 }
 
 std::optional<std::string> KitHost::setup() {
-  dwbkit::Reply reply = dwbkit::request("/api/setup");
-  if (reply.status != 200) return std::nullopt;
+  HostReply reply = get("/api/setup");
+  if (reply.status != 200) return std::move(reply.body);
   auto facts = util::json::parse(reply.body);
-  if (!facts || !facts->is_object()) return std::nullopt;
+  if (!facts || !facts->is_object()) return std::move(reply.body);
   const std::optional<bool> on = shell_.loginItem ? shell_.loginItem() : std::nullopt;
   facts->as_object().insert_or_assign("login_item", on ? util::json::Value(*on) : util::json::Value());
   return util::json::write(*facts);

@@ -28,6 +28,9 @@ class KitBridge final : public CoreBridge {
 class KitHost final : public PanelHost {
  public:
   struct Shell {
+    // The kit's request interface; none: the kit of this process, called
+    // directly. The application routes it through its own kit object.
+    std::function<HostReply(std::string_view pathAndQuery)> request = {};
     // A system action; none: the action is ignored.
     std::function<void(const SystemRequest&)> system = {};
     // Hands the text to the user; none: the application clipboard.
@@ -42,8 +45,9 @@ class KitHost final : public PanelHost {
 
   // Any thread: the kit serialises its database work itself.
   HostReply get(std::string_view pathAndQuery) override;
-  // The kit's "/api/setup" facts with "login_item" filled in; none when the
-  // kit cannot tell (its 502).
+  // The kit's "/api/setup" facts with "login_item" filled in. Any other
+  // reply (the kit's 502, a body that is not a JSON object) is handed on
+  // unchanged, without "login_item".
   std::optional<std::string> setup() override;
   void system(const SystemRequest& request) override;
   void copy(const QString& text) override;

@@ -20,10 +20,13 @@ namespace dwbkit::testing {
 struct OfflineKit {
   util::testing::TempDir tmp;
   resolver::testing::FakeStore store;
-  std::filesystem::path data = tmp.path() / "data";
+  std::filesystem::path data;
   std::unique_ptr<KitState> kit;
 
-  OfflineKit() {
+  OfflineKit() : OfflineKit(std::filesystem::path()) {}
+  // A kit whose data folder is `folder` (its own temp folder's "data" when
+  // empty), made when missing.
+  explicit OfflineKit(std::filesystem::path folder) : data(folder.empty() ? tmp.path() / "data" : std::move(folder)) {
     std::filesystem::create_directories(data);
     resolver::Settings s;
     s.store_base_url = store.base_url();

@@ -1,0 +1,240 @@
+// The application over the real kit of this process. Each suite runs in a
+// process of its own (the kit is set up once per process): ctest starts this
+// binary once per suite with a filter.
+//
+// AppOverTheKit: the application starts offscreen over a demo home, collects,
+// shows the dashboard, and quits cleanly on Ctrl+Q.
+// CloudRestoreReachesThePanel: a second machine restores the first one's
+// days from a shared record folder, and its panel hears "HistoryChanged".
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <ctime>
+
+#include "Dwellbook/app/application.h"
+#include "Dwellbook/app/desktop_services.h"
+#include "Dwellbook/app/kit_calls.h"
+#include "Dwellbook/app/panel_window.h"
+#include "Dwellbook/app/sync_restart.h"
+#include "Dwellbook/app/testing/fakes.h"
+#include "Dwellbook/app/updates.h"
+#include "Dwellbook/cloud/cloud_writer.h"
+#include "Dwellbook/cloud/folder_database.h"
+#include "Dwellbook/cloud/sync_kit.h"
+#include "Dwellbook/platform/settings_keys.h"
+#include "Dwellbook/platform/testing/manual_clock.h"
+#include "Dwellbook/platform/testing/memory_settings_store.h"
+#include "Dwellbook/platform/testing/recording_log.h"
+#include "Panel/core/panel_core.h"
+#include "Panel/kit/kit_bridge.h"
+#include "Panel/testing/qt_support.h"
+#include "collector/testing/demo_home.h"
+#include "collector/testing/sqlite_probe.h"
+#include "util/atomic_file.h"
+#include "util/json.h"
+#include "util/testing/temp_dir.h"
+
+namespace dwellbook::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// App lookups must not leave the machine: every proxied request is refused.
+void keepLookupsLocal() {
+  for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) setenv(proxy, "http://127.0.0.1:9", 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+}
+
+// The kit's core functions, with every event the panel sends recorded.
+class RecordingBridge final : public panel::CoreBridge {
+ public:
+  std::optional<std::string> send(std::string_view event) override {
+    sent.emplace_back(event);
+    return kit_.send(event);
+  }
+  std::optional<std::string> respond(std::uint32_t id, std::string_view output) override {
+    return kit_.respond(id, output);
+  }
+  std::optional<std::string> view() override { return kit_.view(); }
+  bool hasSent(const std::string& event) const { return std::find(sent.begin(), sent.end(), event) != sent.end(); }
+  std::vector<std::string> sent;
+
+ private:
+  panel::KitBridge kit_;
+};
+
+// One machine: the real kit, core bridge, process runner, desktop and cloud
+// sync over a record folder; fakes where a person would answer (dialogs,
+// alerts) or the session would change (the login item, counted as on).
+struct Machine {
+  testing::EventLog events;
+  platform::Clock& clock;
+  std::unique_ptr<platform::Settings> settings = platform::testing::memorySettings();
+  platform::testing::RecordingLogSink log;
+  DwbKitCalls kit;
+  std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
+  testing::FakeLoginItem loginItem{events};
+  QtDesktop desktop{platform::Logger(log, "panel"), {}};
+  LoggingUpdater updater{platform::Logger(log, "panel")};
+  testing::FakeSaveDialog dialog{events};
+  testing::FakeAlerts alerts{events};
+  ProcessRunner runner;
+  cloud::FolderDatabase cloudDatabase{{}};
+  cloud::DwbSyncKit syncKit;
+  std::unique_ptr<Application> app;
+
+  Machine(platform::Clock& c, const fs::path& data) : clock(c) {
+    loginItem.enabled = true;
+    cloud::followFolderSetting(*settings, cloudDatabase);
+    app = std::make_unique<Application>(
+        Application::Machine{.clock = clock,
+                             .settings = *settings,
+                             .log = log,
+                             .kit = kit,
+                             .bridge = bridge,
+                             .loginItem = loginItem,
+                             .desktop = desktop,
+                             .updater = updater,
+                             .saveDialog = dialog,
+                             .alerts = alerts,
+                             .commandRunner = runner,
+                             .cloudDatabase = cloudDatabase,
+                             .syncKit = syncKit,
+                             .trayAvailable = [] { return false; }},
+        Application::Where{.dataFolder = data, .country = "us", .machineIdentity = "machine-b", .appVersion = "1.0"});
+  }
+};
+
+// Pixels of `rect` in `image` that are much darker than the panel's light background.
+int darkPixels(const QImage& image, const QRect& rect) {
+  int dark = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100) ++dark;
+    }
+  }
+  return dark;
+}
+
+TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
+  util::testing::TempDir tmp;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  collector::testing::write_demo_home(tmp.path() / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  setenv("HOME", (tmp.path() / "home").c_str(), 1);
+  keepLookupsLocal();
+  platform::SystemClock clock;
+  Machine machine(clock, tmp.path() / "data");
+  Application& app = *machine.app;
+
+  QImage shot;
+  QRect figure;
+  QString figureText;
+  std::shared_ptr<const panel::model::ViewModel> shown;
+  bool quitAsked = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto vm = app.panelCore().vm();
+    QMainWindow* window = app.window().window();
+    if (quitAsked || !vm || !vm->dash || window == nullptr || !QApplication::activeWindow()) return;
+    auto* view = qobject_cast<QQuickWidget*>(window->centralWidget());
+    QQuickItem* item = view && view->rootObject() ? view->rootObject()->findChild<QQuickItem*>("figure") : nullptr;
+    if (item == nullptr || item->property("text").toString().isEmpty()) return;
+    // Drawn on the view's next frame: one more turn of the poll first.
+    if (figureText != item->property("text").toString()) {
+      figureText = item->property("text").toString();
+      return;
+    }
+    shown = vm;
+    figure = QRectF(item->mapToScene(QPointF(0, 0)), item->size()).toAlignedRect().translated(view->pos());
+    shot = window->grab().toImage();
+    quitAsked = true;
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);  // "Quit Dwellbook"
+  });
+  poll.start(50);
+  QTimer::singleShot(120s, [] { QApplication::exit(3); });
+  QMetaObject::invokeMethod(&app, [&app] { app.launch(); }, Qt::QueuedConnection);
+  ASSERT_EQ(QApplication::exec(), 0);
+  poll.stop();
+  ASSERT_TRUE(quitAsked) << "the application quit by itself";
+  panel::testing::drainEvents();
+
+  // Collected: the history holds this Mac's and the phone's uses.
+  collector::store::testing::SqliteProbe db(tmp.path() / "data" / "history.sqlite");
+  EXPECT_GT(std::stoi(db.one("SELECT count(*) FROM interval WHERE device = 'local'")), 0);
+  EXPECT_GT(std::stoi(db.one("SELECT count(*) FROM interval WHERE device != 'local'")), 0);
+  // The dashboard: the day's figure as the core worded it, drawn in the window.
+  ASSERT_TRUE(shown && shown->dash);
+  EXPECT_FALSE(shown->setup.has_value());
+  EXPECT_EQ(figureText, shown->dash->hero.value);
+  // Quitting closed the window the ordinary way: the panel let its view model go.
+  EXPECT_EQ(app.window().window(), nullptr);
+  EXPECT_TRUE(machine.settings->contains(platform::keys::kPanelFrame));
+  EXPECT_FALSE(app.panelCore().hasViewModel());
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), QSize(760, 900) * shot.devicePixelRatio());
+  EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor("#F2F2F7").rgb());  // the panel's background
+  EXPECT_GT(darkPixels(shot, figure), 50) << "no figure drawn in " << figure.x() << "," << figure.y();
+  EXPECT_TRUE(machine.log.messages(platform::LogLevel::kError).empty());
+
+  machine.app.reset();  // everything taken down in order, under the sanitizers
+}
+
+TEST(CloudRestoreReachesThePanel, HistoryChangedAfterARestore) {
+  util::testing::TempDir tmp;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  const fs::path records = tmp.path() / "records";
+  fs::create_directories(records);
+  keepLookupsLocal();
+
+  // Machine A, in a process of its own: three weeks, uploaded.
+  collector::testing::write_demo_home(tmp.path() / "a" / "home", {.weeks = 3, .phones = 1, .end_unix_s = now});
+  ASSERT_TRUE(util::write_file_atomically(tmp.path() / "a" / "machine-id", "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0\n"));
+  {
+    QProcess a;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString((tmp.path() / "a" / "home").string()));
+    a.setProcessEnvironment(env);
+    a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    a.start(DWB_CLOUD_SYNC, {"--data", QString::fromStdString((tmp.path() / "a" / "data").string()), "--records",
+                             QString::fromStdString(records.string()), "--settings",
+                             QString::fromStdString((tmp.path() / "a" / "settings.ini").string()), "--machine-id",
+                             QString::fromStdString((tmp.path() / "a" / "machine-id").string())});
+    ASSERT_TRUE(a.waitForFinished(240000));
+    ASSERT_EQ(a.exitCode(), 0);
+    const auto summary = util::json::parse(a.readAllStandardOutput().toStdString());
+    ASSERT_TRUE(summary && summary->find("status"));
+    ASSERT_TRUE(summary->find("status")->as_string().starts_with("iCloud: up to date (")) << util::json::write(*summary);
+  }
+
+  // Machine B: this application, one week of its own, the same record folder.
+  collector::testing::write_demo_home(tmp.path() / "b" / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  setenv("HOME", (tmp.path() / "b" / "home").c_str(), 1);
+  platform::testing::ManualClock clock{platform::Clock::TimePoint(std::chrono::seconds(now))};
+  Machine b(clock, tmp.path() / "b" / "data");
+  b.settings->setValue(platform::keys::kCloudFolder, QString::fromStdString(records.string()));
+  b.app->launch();
+  ASSERT_TRUE(panel::testing::spinUntil([&] { return b.app->panelCore().hasViewModel(); }, 60s));
+  EXPECT_FALSE(b.bridge->hasSent(R"("HistoryChanged")"));
+
+  QString status;
+  QObject::connect(&b.app->cloud(), &cloud::CloudWriter::statusLineChanged, [&](const QString& s) { status = s; });
+  clock.advance(10s);  // the first round: restore, then upload
+  ASSERT_TRUE(panel::testing::spinUntil([&] { return !b.app->cloud().isRunning() && !status.isEmpty(); }, 120s));
+  EXPECT_TRUE(status.startsWith("iCloud: up to date (")) << status.toStdString();
+  EXPECT_TRUE(b.bridge->hasSent(R"("HistoryChanged")"));
+  collector::store::testing::SqliteProbe db(tmp.path() / "b" / "data" / "history.sqlite");
+  EXPECT_GT(std::stoi(db.one("SELECT count(*) FROM interval WHERE source = 1")), 0);  // A's days, restored
+}
+
+}  // namespace
+}  // namespace dwellbook::app

@@ -1,0 +1,112 @@
+// The program itself, started as a person starts it (offscreen here): the
+// first launch registers the login item and listens for a second launch,
+// which asks it to show its window and ends; SIGTERM quits it cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <chrono>
+
+#include "Dwellbook/app/single_instance.h"
+#include "util/atomic_file.h"
+#include "util/testing/temp_dir.h"
+
+namespace dwellbook::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
+  util::testing::TempDir tmp;
+  const fs::path home = tmp.path() / "home";
+  const fs::path runtime = tmp.path() / "run";
+  fs::create_directories(home);
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(home.string()));
+  env.insert("DWB_DATA_DIR", QString::fromStdString((tmp.path() / "data").string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((tmp.path() / "config").string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_QUICK_BACKEND", "software");
+  for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) env.insert(proxy, "http://127.0.0.1:9");
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  first.start(DWB_APP_PROGRAM, {});
+  ASSERT_TRUE(first.waitForStarted());
+  // Listening once its socket is there; the history once the first tick ran.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const auto& entry : fs::directory_iterator(runtime)) {
+          if (entry.path().filename().string().starts_with("dwellbook-")) return true;
+        }
+        return false;
+      },
+      60s));
+  EXPECT_TRUE(waitFor([&] { return fs::exists(tmp.path() / "data" / "history.sqlite"); }, 60s));
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.setProcessChannelMode(QProcess::ForwardedChannels);
+  second.start(DWB_APP_PROGRAM, {});
+  ASSERT_TRUE(second.waitForFinished(30000)) << "the second launch kept running";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  // The first launch made it a login item, once.
+  const auto entry = util::read_file(tmp.path() / "config" / "autostart" / "dwellbook.desktop");
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_NE(entry->find("Exec=\"" + fs::canonical(DWB_APP_PROGRAM).string() + "\""), std::string::npos) << *entry;
+  const auto settings = util::read_file(tmp.path() / "config" / "Dwellbook" / "Dwellbook.conf");
+  ASSERT_TRUE(settings.has_value());
+  EXPECT_NE(settings->find("didApplyLoginDefault=true"), std::string::npos) << *settings;
+
+  // A relaunch: the new instance waits for the old one to go, then takes over.
+  QProcess replacing;
+  replacing.setProcessEnvironment(env);
+  replacing.setProcessChannelMode(QProcess::ForwardedChannels);
+  replacing.start(DWB_APP_PROGRAM, {"--replace"});
+  ASSERT_TRUE(replacing.waitForStarted());
+  EXPECT_FALSE(replacing.waitForFinished(500));
+
+  kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(60000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+
+  // Once it listens, a further launch hands over to it.
+  QProcess again;
+  again.setProcessEnvironment(env);
+  again.setProcessChannelMode(QProcess::ForwardedChannels);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        again.start(DWB_APP_PROGRAM, {});
+        return again.waitForFinished(3000) || (again.kill(), again.waitForFinished(), false);
+      },
+      60s));
+  EXPECT_EQ(again.exitCode(), 0);
+  EXPECT_EQ(replacing.state(), QProcess::Running);
+  kill(static_cast<pid_t>(replacing.processId()), SIGTERM);
+  ASSERT_TRUE(replacing.waitForFinished(60000));
+  EXPECT_EQ(replacing.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace dwellbook::app

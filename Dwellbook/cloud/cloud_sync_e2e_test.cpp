@@ -1,0 +1,153 @@
+// Two Macs share one record folder, each a real kit in its own process (the
+// kit is one per process) over usage streams of its own: A has four weeks,
+// B one. A uploads; B reads A's earlier days into its history and uploads
+// under an id of its own; A, launched again, keeps its history; and A
+// reinstalled on the same machine takes its old id back with its days.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <ctime>
+#include <map>
+
+#include "Dwellbook/cloud/record_file.h"
+#include "collector/testing/demo_home.h"
+#include "collector/testing/sqlite_probe.h"
+#include "util/atomic_file.h"
+#include "util/json.h"
+#include "util/testing/temp_dir.h"
+
+namespace dwellbook::cloud {
+namespace {
+
+namespace fs = std::filesystem;
+using util::json::Value;
+
+struct Mac {
+  fs::path root;
+  fs::path home() const { return root / "home"; }
+  fs::path data() const { return root / "data"; }
+  fs::path history() const { return data() / "history.sqlite"; }
+};
+
+Mac makeMac(const fs::path& root, int weeks, const std::string& machineId, std::int64_t now) {
+  Mac mac{root};
+  collector::testing::write_demo_home(mac.home(), {.weeks = weeks, .phones = 1, .end_unix_s = now});
+  EXPECT_TRUE(util::write_file_atomically(root / "machine-id", machineId + "\n"));
+  return mac;
+}
+
+// One launch: the tick, then one round. Returns the driver's summary.
+Value launch(const Mac& mac, const fs::path& records, const std::string& settings = "settings.ini") {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(mac.home().string()));
+  // App lookups must not leave the machine: every proxied request is refused.
+  for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) env.insert(proxy, "http://127.0.0.1:9");
+  env.remove("no_proxy");
+  env.remove("NO_PROXY");
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start(DWB_CLOUD_SYNC, {"--data", QString::fromStdString(mac.data().string()), "--records",
+                                 QString::fromStdString(records.string()), "--settings",
+                                 QString::fromStdString((mac.root / settings).string()), "--machine-id",
+                                 QString::fromStdString((mac.root / "machine-id").string())});
+  EXPECT_TRUE(process.waitForFinished(240000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  auto summary = util::json::parse(process.readAllStandardOutput().toStdString());
+  EXPECT_TRUE(summary) << "the driver printed no summary";
+  return summary ? *summary : Value();
+}
+
+std::string text(const Value& v, std::string_view key) {
+  const Value* found = v.find(key);
+  return found != nullptr && found->is_string() ? found->as_string() : "";
+}
+
+bool logged(const Value& summary, std::string_view prefix) {
+  const Value* log = summary.find("log");
+  if (log == nullptr || !log->is_array()) return false;
+  for (const Value& line : log->as_array()) {
+    if (line.is_string() && line.as_string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// The record files of one device's days, by name, with their text.
+std::map<std::string, std::string> dayFiles(const fs::path& zone, const std::string& device) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(zone)) {
+    auto name = recordfile::recordName(entry.path().filename().string());
+    if (name && name->starts_with("day_" + device + "_")) out[*name] = util::read_file(entry.path()).value_or("");
+  }
+  return out;
+}
+
+// (collected, restored) interval counts of this Mac's own device.
+std::pair<int, int> ownIntervals(const Mac& mac) {
+  collector::store::testing::SqliteProbe db(mac.history());
+  return {std::stoi(db.one("SELECT count(*) FROM interval WHERE device = 'local' AND source = 0")),
+          std::stoi(db.one("SELECT count(*) FROM interval WHERE device = 'local' AND source = 1"))};
+}
+
+TEST(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
+  util::testing::TempDir tmp;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  const fs::path records = tmp / "records";
+  fs::create_directories(records);
+  const fs::path zone = records / "History";
+  const Mac a = makeMac(tmp / "a", 4, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
+  const Mac b = makeMac(tmp / "b", 1, "b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1", now);
+
+  // A, first launch: nothing to restore, everything uploaded.
+  const Value a1 = launch(a, records);
+  ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
+  EXPECT_TRUE(logged(a1, "cloud restore: read 0 days, 0 Macs"));
+  const std::string idA = text(a1, "macID");
+  ASSERT_EQ(idA.size(), 36u);
+  const auto daysOfA = dayFiles(zone, idA);
+  EXPECT_GT(daysOfA.size(), 7u);  // more than B has
+  const auto historyOfA = ownIntervals(a);
+  EXPECT_GT(historyOfA.first, 0);
+  EXPECT_EQ(historyOfA.second, 0);
+
+  // B: restores A's days before its own first one, under its own "local".
+  const Value b1 = launch(b, records);
+  ASSERT_TRUE(text(b1, "status").starts_with("iCloud: up to date (")) << util::json::write(b1);
+  EXPECT_TRUE(logged(b1, "cloud restore: read ")) << util::json::write(b1);
+  EXPECT_EQ(b1.find("onRestore")->as_int64(), 1) << util::json::write(b1);
+  const std::string idB = text(b1, "macID");
+  ASSERT_EQ(idB.size(), 36u);
+  EXPECT_NE(idB, idA);  // another machine never takes A's id
+  const auto [collectedB, restoredB] = ownIntervals(b);
+  EXPECT_GT(collectedB, 0);
+  EXPECT_GT(restoredB, 0);
+  {
+    collector::store::testing::SqliteProbe db(b.history());
+    EXPECT_LT(std::stoll(db.one("SELECT min(start_us) FROM interval WHERE device = 'local' AND source = 1")),
+              std::stoll(db.one("SELECT min(start_us) FROM interval WHERE device = 'local' AND source = 0")));
+  }
+  // A's records are untouched; B's days sit beside them.
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);
+  EXPECT_FALSE(dayFiles(zone, idB).empty());
+
+  // A again: B's days are all after A's first one, so A's history stays as it was.
+  const Value a2 = launch(a, records);
+  ASSERT_TRUE(text(a2, "status").starts_with("iCloud: up to date (")) << util::json::write(a2);
+  EXPECT_EQ(text(a2, "macID"), idA);
+  EXPECT_EQ(a2.find("onRestore")->as_int64(), 0);
+  EXPECT_EQ(ownIntervals(a), historyOfA);
+  EXPECT_EQ(dayFiles(zone, idA).size(), daysOfA.size());
+
+  // A reinstalled on the same machine: new data and settings, its old id back.
+  const Mac again = makeMac(tmp / "a-again", 1, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
+  const Value a3 = launch(again, records);
+  ASSERT_TRUE(text(a3, "status").starts_with("iCloud: up to date (")) << util::json::write(a3);
+  EXPECT_EQ(text(a3, "macID"), idA);
+  EXPECT_EQ(a3.find("onRestore")->as_int64(), 1);
+  EXPECT_GT(ownIntervals(again).second, 0);
+}
+
+}  // namespace
+}  // namespace dwellbook::cloud

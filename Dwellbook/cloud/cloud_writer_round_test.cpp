@@ -1,0 +1,242 @@
+// One upload round: account, zone, pages of records, acknowledgements, and
+// how each way of failing ends.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <filesystem>
+
+#include "Dwellbook/cloud/cloud_writer.h"
+#include "Dwellbook/cloud/record_file.h"
+#include "Dwellbook/cloud/testing/writer_rig.h"
+#include "Dwellbook/platform/settings_keys.h"
+#include "util/atomic_file.h"
+#include "util/json.h"
+
+namespace dwellbook::cloud {
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = platform::keys;
+using namespace std::chrono_literals;
+using testing::dayJson;
+using testing::pageJson;
+using testing::pendingJson;
+using testing::WriterRig;
+using Call = testing::ControlledDatabase::Call;
+using util::json::Array;
+
+bool upToDate(const WriterRig& rig) { return rig.writer->statusLine().startsWith(CloudWriter::kUpToDatePrefix); }
+
+// Names of the acknowledged records, over every acknowledgement so far.
+std::vector<std::string> acknowledged(const WriterRig& rig) {
+  std::vector<std::string> out;
+  for (const auto& text : rig.kit.acknowledgements()) {
+    auto parsed = util::json::parse(text);
+    EXPECT_TRUE(parsed && parsed->is_array()) << text;
+    if (!parsed || !parsed->is_array()) continue;
+    for (const auto& item : parsed->as_array()) out.push_back(item.find("name")->as_string());
+  }
+  return out;
+}
+
+TEST(CloudWriterRoundTest, FirstRoundMakesTheZoneAndUploadsThePage) {
+  WriterRig rig;
+  rig.kit.queuePage(pageJson({dayJson("day_M_2025-03-01", "blob bytes", -7),
+                              pendingJson("Overrides", "overrides", 9, {{"map", "{}"}, {"changedAt", nullptr}})},
+                             false));
+  ASSERT_TRUE(rig.round());
+  EXPECT_TRUE(rig.settings->flag(keys::kCloudZoneReady));
+  EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("day_M_2025-03-01")));
+  EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("overrides")));
+  EXPECT_EQ(rig.kit.acknowledgements(),
+            std::vector<std::string>{R"([{"name":"day_M_2025-03-01","hash":-7},{"name":"overrides","hash":9}])"});
+  EXPECT_TRUE(upToDate(rig));
+  EXPECT_TRUE(rig.log.contains("cloud: uploaded 2 records"));
+  EXPECT_TRUE(rig.errors().empty());
+  EXPECT_FALSE(rig.writer->hasPendingRetry());
+
+  // The next round finds the zone known and the outbox empty.
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.db->calls(Call::kSaveZone), 1);
+  EXPECT_TRUE(rig.log.contains("cloud: uploaded 0 records"));
+}
+
+TEST(CloudWriterRoundTest, AccountAndZoneTroubleEndTheRound) {
+  {  // signed out: say so, nothing else
+    WriterRig rig;
+    rig.db->setAccountStatus(AccountStatus::kTemporarilyUnavailable);
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kNotSignedIn);
+    EXPECT_FALSE(rig.writer->hasPendingRetry());
+    EXPECT_TRUE(rig.log.lines().empty());
+    EXPECT_EQ(rig.db->calls(Call::kSaveZone), 0);
+    EXPECT_TRUE(rig.kit.pageRequests().empty());
+  }
+  {  // no record folder set: not signed in either
+    WriterRig rig;
+    rig.folder->setRoot(std::nullopt);
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kNotSignedIn);
+  }
+  {  // the zone cannot be made: offline, one retry, the zone still unknown
+    WriterRig rig;
+    rig.db->failNext(Call::kSaveZone, {0, "disk full"});
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kOffline);
+    EXPECT_EQ(rig.errors(), std::vector<std::string>{"cloud: disk full"});
+    EXPECT_TRUE(rig.writer->hasPendingRetry());
+    EXPECT_FALSE(rig.settings->flag(keys::kCloudZoneReady));
+  }
+}
+
+TEST(CloudWriterRoundTest, OwnDeviceRecordIsSentAgainAfterAnHour) {
+  struct Case {
+    std::optional<double> heartbeatAgo;  // none: the reset value 0
+    bool forceSelf;
+  };
+  for (const Case& c : {Case{std::nullopt, true}, Case{3600.0, false}, Case{3601.0, true}, Case{10.0, false}}) {
+    WriterRig rig;
+    const double now = platform::secondsSince1970(rig.clock.now());
+    rig.settings->setValue(keys::kCloudHeartbeat, c.heartbeatAgo ? now - *c.heartbeatAgo : 0.0);
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.forceSelfRequests(), std::vector<bool>{c.forceSelf}) << c.heartbeatAgo.value_or(-1);
+  }
+
+  // Once the own record is saved, the round's next page does not ask again.
+  WriterRig rig;
+  rig.kit.queuePage(pageJson({pendingJson("Device", "device_M", 1, {{"device", "M"}, {"kind", "mac"}}, true)}, true));
+  rig.kit.queuePage(pageJson({dayJson("day_M_2025-03-01", "x")}, false));
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.forceSelfRequests(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.settings->number(keys::kCloudHeartbeat), platform::secondsSince1970(rig.clock.now()));
+}
+
+TEST(CloudWriterRoundTest, PartlySavedPageIsAcknowledgedInPartAndRetried) {
+  WriterRig rig;
+  Array records;
+  for (int i = 0; i < 100; ++i) records.push_back(dayJson("day_M_d" + std::to_string(i), "x", i));
+  rig.kit.queuePage(pageJson(std::move(records), true));
+  rig.db->failRecord("day_M_d42", {0, "record too large"});
+  rig.db->shuffleResults(7);
+  ASSERT_TRUE(rig.round());
+
+  auto names = acknowledged(rig);
+  EXPECT_EQ(names.size(), 99u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "day_M_d42"), 0);
+  EXPECT_EQ(rig.errors(), std::vector<std::string>{"cloud: day_M_d42: record too large"});
+  EXPECT_TRUE(rig.writer->hasPendingRetry());
+  EXPECT_TRUE(upToDate(rig));
+  EXPECT_EQ(rig.kit.pageRequests().size(), 1u);  // no further page although "more"
+}
+
+TEST(CloudWriterRoundTest, AtMost50PagesARound) {
+  WriterRig rig;
+  int page = 0;
+  rig.kit.setPageSource([&page](const std::string&) {
+    return pageJson({dayJson("day_M_p" + std::to_string(page++), "x")}, true);
+  });
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.kit.pageRequests().size(), 50u);
+  EXPECT_EQ(rig.kit.acknowledgements().size(), 50u);
+  EXPECT_TRUE(upToDate(rig));
+  EXPECT_TRUE(rig.log.contains("cloud: uploaded 50 records"));
+  EXPECT_FALSE(rig.writer->hasPendingRetry());
+}
+
+TEST(CloudWriterRoundTest, LargeBlobsTravelAsPrivateFilesThatAreGoneAfterTheSave) {
+  for (bool saveFails : {false, true}) {
+    WriterRig rig;
+    rig.kit.queuePage(pageJson({dayJson("day_M_small", std::string(900000, 's')),
+                                dayJson("day_M_large", std::string(900001, 'L'))},
+                               false));
+    if (saveFails) rig.db->failNext(Call::kSaveRecords, {0, "network down"});
+    ASSERT_TRUE(rig.round());
+
+    ASSERT_EQ(rig.db->savedBatches().size(), 1u);
+    const auto& batch = rig.db->savedBatches()[0];
+    EXPECT_TRUE(batch[0].fields.contains("blob"));
+    EXPECT_FALSE(batch[0].fields.contains("blobAsset"));
+    EXPECT_TRUE(batch[1].fields.contains("blobAsset"));
+    EXPECT_FALSE(batch[1].fields.contains("blob"));
+    ASSERT_EQ(rig.db->seenAssets().size(), 1u);
+    EXPECT_TRUE(rig.db->seenAssets()[0].existed);
+    EXPECT_EQ(rig.db->seenAssets()[0].mode, 0600u);
+    EXPECT_TRUE(fs::is_empty(rig.tempDir())) << "saveFails " << saveFails;
+    if (saveFails) {
+      EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kOffline);
+      EXPECT_TRUE(rig.kit.acknowledgements().empty());
+    } else {
+      EXPECT_EQ(acknowledged(rig).size(), 2u);
+    }
+  }
+}
+
+TEST(CloudWriterRoundTest, ZoneDeletedByTheUserStartsOver) {
+  WriterRig rig;
+  ASSERT_TRUE(rig.round());
+  rig.db->deleteZoneByUser(CloudWriter::kZone);
+  rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
+  rig.db->shuffleResults(3);
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kStartingOver);
+  EXPECT_FALSE(rig.settings->flag(keys::kCloudZoneReady));
+  EXPECT_EQ(rig.kit.resets(), 1);
+  EXPECT_TRUE(rig.kit.acknowledgements().empty());
+  EXPECT_FALSE(rig.writer->hasPendingRetry());
+  EXPECT_EQ(rig.errors().size(), 2u);
+
+  // The next round makes the zone again and uploads everything.
+  rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
+  ASSERT_TRUE(rig.round());
+  EXPECT_TRUE(upToDate(rig));
+  EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("day_M_b")));
+}
+
+TEST(CloudWriterRoundTest, KitPagesThatAreNoPagesAreFailuresNotUpToDate) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "cloud: outbox page: the kit gave no answer"},
+      {R"({"error":"no store","more":false,"records":[]})", "cloud: no store"},
+      {"not json", "cloud: outbox page: expected ident at line 1 column 2"},
+      {R"({"records":[]})", "cloud: outbox page: missing field `more`"},
+  };
+  for (const auto& [reply, logged] : cases) {
+    WriterRig rig;
+    rig.kit.queuePage(reply);
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kOffline) << logged;
+    EXPECT_EQ(rig.errors(), std::vector<std::string>{logged});
+    EXPECT_TRUE(rig.writer->hasPendingRetry());
+    EXPECT_TRUE(rig.kit.acknowledgements().empty());
+  }
+}
+
+TEST(CloudWriterRoundTest, RecordFieldsReachTheFolderConverted) {
+  WriterRig rig;
+  rig.settings->setValue(keys::kCloudMacId, "MAC\"ID");
+  rig.kit.queuePage(pageJson({pendingJson("Device", "device_MAC", 1,
+                                          {{"device", "MAC"}, {"kind", "mac"}, {"lastDataAt", 86400000.0},
+                                           {"firstDay", "2025-01-01"}, {"n", -3.9}, {"flag", true}},
+                                          true)},
+                             false));
+  ASSERT_TRUE(rig.round());
+  // The id went into the request as a JSON string.
+  auto request = util::json::parse(rig.kit.pageRequests().at(0));
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->find("mac_id")->as_string(), "MAC\"ID");
+
+  auto text = util::read_file(rig.zone() / recordfile::fileName("device_MAC"));
+  ASSERT_TRUE(text);
+  auto record = recordfile::read(*text, rig.zone());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->fields, (Fields{{"device", std::string("MAC")},
+                                    {"kind", std::string("mac")},
+                                    {"lastDataAt", Date{86400}},
+                                    {"firstDay", std::string("2025-01-01")},
+                                    {"n", std::int64_t{-3}},
+                                    {"lastWriteAt", Date{platform::secondsSince1970(rig.clock.now())}},
+                                    {"appVersion", std::string("1.2.3")},
+                                    {"machine", std::string(testing::kThisMachine)}}));
+}
+
+}  // namespace
+}  // namespace dwellbook::cloud

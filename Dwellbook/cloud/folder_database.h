@@ -1,0 +1,65 @@
+// The cloud database of this machine: a record folder. The folder set in the
+// settings is the account ("not signed in" while none is set); each zone is a
+// folder in it ("History"); each record one JSON file and each asset one file
+// beside it, all written atomically (record_file.h). A folder that a
+// file-sync service keeps in step between machines syncs their histories.
+//
+// File work runs in order on a thread of its own; replies come back queued
+// to the thread that owns the database (the main thread).
+#pragma once
+
+#include <QObject>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "Dwellbook/cloud/cloud_database.h"
+
+namespace util {
+class ThreadPool;
+}
+namespace dwellbook::platform {
+class Settings;
+}
+
+namespace dwellbook::cloud {
+
+class FolderDatabase final : public QObject, public CloudDatabase {
+  Q_OBJECT
+ public:
+  struct Options {
+    // The record folder; none: no account.
+    std::optional<std::filesystem::path> root;
+    // Most records one zone-changes answer carries; more set "more coming".
+    std::size_t changesPerAnswer = 200;
+  };
+
+  explicit FolderDatabase(Options options, QObject* parent = nullptr);
+  // Finishes the file work already started; its replies are dropped.
+  ~FolderDatabase() override;
+
+  // Changes the record folder for the calls that follow.
+  void setRoot(std::optional<std::filesystem::path> root);
+  const std::optional<std::filesystem::path>& root() const { return options_.root; }
+
+  void accountStatus(Reply<AccountStatus> reply) override;
+  void saveZone(const std::string& zone, Reply<void> reply) override;
+  void saveRecords(const std::string& zone, std::vector<Record> records,
+                   Reply<std::vector<RecordSaveResult>> reply) override;
+  void zoneChanges(const std::string& zone, std::optional<std::string> token, std::vector<std::string> desiredKeys,
+                   Reply<ZoneChanges> reply) override;
+
+ private:
+  template <class T, class Work>
+  void run(Work work, Reply<T> reply);
+
+  Options options_;
+  std::unique_ptr<util::ThreadPool> worker_;
+};
+
+// Keeps `database`'s record folder equal to the setting "cloud.folder" (a
+// path; absent or empty: no account), now and whenever the setting changes.
+void followFolderSetting(platform::Settings& settings, FolderDatabase& database);
+
+}  // namespace dwellbook::cloud

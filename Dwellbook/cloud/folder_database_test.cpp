@@ -1,0 +1,147 @@
+#include "Dwellbook/cloud/folder_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "Dwellbook/cloud/record_file.h"
+#include "Dwellbook/platform/settings_keys.h"
+#include "Dwellbook/platform/testing/memory_settings_store.h"
+#include "util/atomic_file.h"
+#include "util/testing/temp_dir.h"
+
+namespace dwellbook::cloud {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Makes a call and waits for its answer.
+template <class T, class Call>
+std::expected<T, CloudError> ask(Call call) {
+  std::optional<std::expected<T, CloudError>> answer;
+  call([&](std::expected<T, CloudError> r) { answer = std::move(r); });
+  EXPECT_FALSE(answer) << "answered inside the call";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  return answer ? std::move(*answer) : std::unexpected(CloudError{-1, "no answer"});
+}
+
+struct FolderDatabaseTest : ::testing::Test {
+  util::testing::TempDir tmp;
+  FolderDatabase db{{.root = tmp / "records", .changesPerAnswer = 2}};
+  fs::path zone = tmp / "records" / "History";
+
+  FolderDatabaseTest() { fs::create_directories(tmp / "records"); }
+
+  std::expected<AccountStatus, CloudError> account() {
+    return ask<AccountStatus>([&](auto reply) { db.accountStatus(reply); });
+  }
+  std::expected<void, CloudError> saveZone() {
+    return ask<void>([&](auto reply) { db.saveZone("History", reply); });
+  }
+  std::expected<std::vector<RecordSaveResult>, CloudError> save(std::vector<Record> records) {
+    return ask<std::vector<RecordSaveResult>>([&](auto reply) { db.saveRecords("History", records, reply); });
+  }
+  // Every record of the zone, following "more coming"; the number of answers.
+  std::pair<std::vector<ChangedRecord>, int> readAll(std::vector<std::string> keys = {}) {
+    std::vector<ChangedRecord> out;
+    std::optional<std::string> token;
+    int answers = 0;
+    for (;;) {
+      auto r = ask<ZoneChanges>([&](auto reply) { db.zoneChanges("History", token, keys, reply); });
+      if (!r) {
+        ADD_FAILURE() << r.error().description;
+        break;
+      }
+      ++answers;
+      for (auto& c : r->changed) out.push_back(std::move(c));
+      if (!r->moreComing) break;
+      token = r->token;
+    }
+    return {std::move(out), answers};
+  }
+};
+
+TEST_F(FolderDatabaseTest, AccountFollowsTheFolderSetting) {
+  auto settings = platform::testing::memorySettings();
+  followFolderSetting(*settings, db);
+  EXPECT_EQ(account(), AccountStatus::kNoAccount);  // no folder set: not signed in
+  settings->setValue(platform::keys::kCloudFolder, QString::fromStdString((tmp / "records").string()));
+  EXPECT_EQ(account(), AccountStatus::kAvailable);
+  // A folder that is not there (an unmounted share) is passing trouble.
+  settings->setValue(platform::keys::kCloudFolder, QString::fromStdString((tmp / "gone").string()));
+  auto missing = account();
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().description.find("gone"), std::string::npos);
+}
+
+TEST_F(FolderDatabaseTest, ZoneMustBeSavedBeforeRecordsAndIsReadBackInAnswersOfLimitedSize) {
+  std::vector<Record> records;
+  for (int i = 0; i < 5; ++i) {
+    records.push_back({"Day", "day_M_2025-03-0" + std::to_string(i + 1),
+                       {{"day", std::string("2025-03-01")}, {"count", std::int64_t{i}}}});
+  }
+  auto early = save(records);
+  ASSERT_TRUE(early);
+  ASSERT_EQ(early->size(), 5u);
+  for (const auto& r : *early) EXPECT_EQ(r.error, (CloudError{kZoneNotFound, "Zone not found"}));
+  auto unread = ask<ZoneChanges>([&](auto reply) { db.zoneChanges("History", std::nullopt, {}, reply); });
+  ASSERT_FALSE(unread);
+  EXPECT_EQ(unread.error().code, kZoneNotFound);
+
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(saveZone());  // saving it again is fine
+  auto saved = save(records);
+  ASSERT_TRUE(saved);
+  for (const auto& r : *saved) EXPECT_EQ(r.error, std::nullopt) << r.name;
+
+  auto [changed, answers] = readAll({"count"});
+  EXPECT_EQ(answers, 3);
+  ASSERT_EQ(changed.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(changed[i].record);
+    EXPECT_EQ(changed[i].record->name, records[i].name);
+    EXPECT_EQ(changed[i].record->fields, (Fields{{"count", std::int64_t{i}}}));  // only the keys asked for
+  }
+}
+
+TEST_F(FolderDatabaseTest, AssetsAreCopiedBesideTheRecordAndDroppedWhenTheRecordNoLongerHasThem) {
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(util::write_file_atomically(tmp / "blob", "big blob"));
+  auto saved = save({{"Day", "day_M_2025-03-01", {{"blobAsset", Asset{tmp / "blob"}}}},
+                     {"App", "app_x", {{"icon", Asset{tmp / "no-such-icon.png"}}}},
+                     {"App", "app_y", {{"name", std::string("Y")}}}});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ((*saved)[0].error, std::nullopt);
+  EXPECT_TRUE((*saved)[1].error);  // its icon file is missing: this record fails, the others do not
+  EXPECT_EQ((*saved)[2].error, std::nullopt);
+  fs::remove(tmp / "blob");  // the writer removes its temporary file after the save
+
+  const fs::path asset = zone / recordfile::assetFileName("day_M_2025-03-01", "blobAsset");
+  auto [changed, answers] = readAll();
+  ASSERT_EQ(changed.size(), 2u);  // app_y, then the day: file-name order
+  EXPECT_EQ(changed[0].name, "app_y");
+  ASSERT_TRUE(changed[1].record);
+  EXPECT_EQ(changed[1].record->fields.at("blobAsset"), FieldValue(Asset{asset}));
+  EXPECT_EQ(util::read_file(asset), "big blob");
+
+  // The day shrank: its blob travels in the record now, the old asset goes.
+  ASSERT_TRUE(save({{"Day", "day_M_2025-03-01", {{"blob", Bytes{"small"}}}}}));
+  EXPECT_FALSE(fs::exists(asset));
+}
+
+TEST_F(FolderDatabaseTest, DamagedOrForeignFilesInTheZoneDoNotStopTheRead) {
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(save({{"Device", "device_M", {{"kind", std::string("mac")}}}}));
+  ASSERT_TRUE(util::write_file_atomically(zone / "day_X.json", "{\"type\":"));  // cut off by a sync
+  ASSERT_TRUE(util::write_file_atomically(zone / "notes.txt", "hello"));
+  ASSERT_TRUE(util::write_file_atomically(zone / "device_M.json.tmp", "half"));
+  auto [changed, answers] = readAll();
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].name, "day_X");
+  EXPECT_FALSE(changed[0].record);
+  ASSERT_TRUE(changed[1].record);
+  EXPECT_EQ(changed[1].record->name, "device_M");
+}
+
+}  // namespace
+}  // namespace dwellbook::cloud

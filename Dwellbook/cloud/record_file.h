@@ -1,0 +1,51 @@
+// How the record folder keeps one record: a JSON file named after the record,
+// its assets as files beside it. Record folders are shared with other
+// machines through file-sync services, so everything read here is outside
+// input: a file that does not read as a record is an error, never a crash,
+// and an asset may only name a file inside the zone's own folder.
+//
+// A record file:
+//   {"fields":{"count":{"int":12},"day":{"text":"2025-03-01"},
+//              "blob":{"bytes":"<base64>"},"lastDataAt":{"date":1.7e9},
+//              "icon":{"asset":"app_x.icon.asset"}},
+//    "name":"day_...","type":"Day","v":1}
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Dwellbook/cloud/cloud_database.h"
+
+namespace dwellbook::cloud::recordfile {
+
+// The file of record `name`: the name with every byte other than ASCII
+// letters, digits, "_" and "-" written as %XX, then ".json". Distinct names
+// give distinct files, and no file name holds a path separator or a dot of
+// its own.
+std::string fileName(std::string_view recordName);
+
+// The record name of a record file's name; none for any other name (".tmp"
+// files, assets, foreign files, ".json" of an empty name).
+std::optional<std::string> recordName(std::string_view fileName);
+
+// The file of one asset field of record `name`:
+// "<encoded name>.<encoded field>.asset".
+std::string assetFileName(std::string_view recordName, std::string_view field);
+
+// The file name prefix shared by every asset of record `name`.
+std::string assetPrefix(std::string_view recordName);
+
+// The record as file text; an asset is written as the name of its file (the
+// caller has put that file beside the record).
+std::string write(const Record& record);
+
+// Reads a record file's text. Assets come back as paths inside `zoneDir`.
+// Fails on text that is not a JSON object with "type", "name" and "fields";
+// a field whose value cannot be read (a kind this version does not know, bad
+// base64, an asset naming anything but a plain file name) is left out.
+std::expected<Record, std::string> read(std::string_view text, const std::filesystem::path& zoneDir);
+
+}  // namespace dwellbook::cloud::recordfile

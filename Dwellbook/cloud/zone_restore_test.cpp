@@ -1,0 +1,98 @@
+#include "Dwellbook/cloud/zone_restore.h"
+
+#include <gtest/gtest.h>
+
+#include "util/atomic_file.h"
+#include "util/base64.h"
+#include "util/json.h"
+#include "util/testing/temp_dir.h"
+
+namespace dwellbook::cloud {
+namespace {
+
+Record device(std::string kind, std::optional<std::string> id, std::optional<double> written,
+              std::string machine = "") {
+  Record r{"Device", "device_x", {{"kind", std::move(kind)}}};
+  if (id) r.fields["device"] = *id;
+  if (written) r.fields["lastWriteAt"] = Date{*written};
+  if (!machine.empty()) r.fields["machine"] = machine;
+  return r;
+}
+
+TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
+  util::testing::TempDir tmp;
+  ASSERT_TRUE(util::write_file_atomically(tmp / "asset", "from the asset"));
+  Fields day{{"device", std::string("M")}, {"kind", std::string("mac")}, {"day", std::string("2025-03-01")}};
+  auto withDay = [&](Fields extra) {
+    Record r{"Day", "day", day};
+    r.fields.merge(extra);
+    return r;
+  };
+
+  ZoneContents contents;
+  for (const Record& r : {device("mac", "A", 100.0, "m1"), device("mac", "B", std::nullopt), device("ios", "P", 5.0),
+                          device("mac", std::nullopt, 5.0), Record{"Device", "d", {{"kind", std::int64_t{1}}}},
+                          withDay({{"blob", Bytes{"inline"}}, {"blobAsset", Asset{tmp / "asset"}}}),
+                          withDay({{"blobAsset", Asset{tmp / "asset"}}}),
+                          withDay({{"blobAsset", Asset{tmp / "missing"}}}), withDay({}),
+                          Record{"Day", "d", {{"device", std::string("M")}, {"blob", Bytes{"x"}}}},
+                          Record{"App", "app_x", {{"device", std::string("M")}}}}) {
+    addRecord(r, contents);
+  }
+  ASSERT_EQ(contents.macs.size(), 2u);
+  EXPECT_EQ(contents.macs[0].device, "A");
+  EXPECT_EQ(contents.macs[0].lastWriteAt, 100.0);
+  EXPECT_EQ(contents.macs[0].machine, "m1");
+  EXPECT_EQ(contents.macs[1].device, "B");
+  EXPECT_EQ(contents.macs[1].lastWriteAt, -std::numeric_limits<double>::infinity());
+  ASSERT_EQ(contents.days.size(), 2u);
+  EXPECT_EQ(contents.days[0].blobBase64, util::base64_encode("inline"));  // "blob" wins over "blobAsset"
+  EXPECT_EQ(contents.days[1].blobBase64, util::base64_encode("from the asset"));
+  EXPECT_EQ(contents.days[1].device, "M");
+  EXPECT_EQ(contents.days[1].kind, "mac");
+  EXPECT_EQ(contents.days[1].day, "2025-03-01");
+}
+
+TEST(ZoneRestoreTest, OnlyThisMachinesOwnEarlierIdIsTakenOver) {
+  const double past = -std::numeric_limits<double>::infinity();
+  const std::vector<MacEntry> macs = {{"OTHER-NEW", 500, "other"}, {"OLD", 100, "me"},     {"NEWER", 101, "me"},
+                                      {"SAME-TIME", 101, "me"},    {"UNDATED", past, "me"}, {"NO-ID", 900, ""}};
+  EXPECT_EQ(adoptableMacId(macs, "me"), "NEWER");  // the latest; on equal dates the first met
+  EXPECT_EQ(adoptableMacId(macs, "other"), "OTHER-NEW");
+  EXPECT_EQ(adoptableMacId(macs, "stranger"), std::nullopt);  // another Mac's ids are never taken
+  EXPECT_EQ(adoptableMacId(macs, ""), std::nullopt);
+  EXPECT_EQ(adoptableMacId({{"UNDATED", past, "me"}}, "me"), "UNDATED");
+  EXPECT_EQ(adoptableMacId({}, "me"), std::nullopt);
+}
+
+TEST(ZoneRestoreTest, RequestAndReply) {
+  auto request = util::json::parse(restoreRequest(1741348800123.5, {{"M", "mac", "2025-03-01", "AAAA"}}));
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->find("now_ms")->as_double(), 1741348800123.5);
+  EXPECT_EQ(util::json::write(*request->find("days")),
+            R"([{"blob":"AAAA","day":"2025-03-01","device":"M","kind":"mac"}])");
+
+  struct Case {
+    std::optional<std::string> reply;
+    RestoreOutcome want;
+  };
+  const Case cases[] = {
+      {R"({"errors":[],"intervals":9,"later":1,"restored_days":3})", {true, 3, 1}},
+      {R"({"restored_days":0,"later":5})", {true, 0, 5}},
+      {R"({"waiting":"no Mac records yet","restored_days":0,"intervals":0})", {false, 0, 0}},
+      {R"({"error":"no store"})", {false, 0, 0}},
+      {R"({"waiting":null,"restored_days":2.5,"later":"x"})", {false, 0, 0}},
+      {std::nullopt, {false, 0, 0}},  // no answer
+      {"[1]", {true, 0, 0}},          // not an object: an empty reply
+      {"not json", {true, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const RestoreOutcome got = readRestoreReply(c.reply);
+    EXPECT_EQ(got.finished, c.want.finished) << c.reply.value_or("(none)");
+    EXPECT_EQ(got.restoredDays, c.want.restoredDays) << c.reply.value_or("(none)");
+    EXPECT_EQ(got.later, c.want.later) << c.reply.value_or("(none)");
+  }
+}
+
+}  // namespace
+}  // namespace dwellbook::cloud

@@ -1,0 +1,47 @@
+// The log seam. Lines go to a `LogSink` with a category ("panel" for the
+// shell and cloud sync) and one of two levels; on this machine the sink is
+// standard error, in tests a recorder (platform/testing/recording_log.h).
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace dwellbook::platform {
+
+enum class LogLevel {
+  kDefault,  // what happened, for the record
+  kError,    // something failed
+};
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  // Takes one line (no line break); may be called from any thread.
+  virtual void write(LogLevel level, std::string_view category, std::string_view message) = 0;
+};
+
+// "dwellbook[panel] error: cloud: offline" lines on standard error.
+class StderrLogSink final : public LogSink {
+ public:
+  void write(LogLevel level, std::string_view category, std::string_view message) override;
+
+ private:
+  std::mutex mutex_;  // keeps lines of different threads whole
+};
+
+// A category's writer: Logger(sink, "panel").info("cloud: uploaded 3 records").
+class Logger {
+ public:
+  Logger(LogSink& sink, std::string category) : sink_(&sink), category_(std::move(category)) {}
+
+  void info(std::string_view message) const { sink_->write(LogLevel::kDefault, category_, message); }
+  void error(std::string_view message) const { sink_->write(LogLevel::kError, category_, message); }
+  const std::string& category() const { return category_; }
+
+ private:
+  LogSink* sink_;
+  std::string category_;
+};
+
+}  // namespace dwellbook::platform

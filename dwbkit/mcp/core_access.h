@@ -1,0 +1,36 @@
+// What a tool call drives: the app core's three entry points, the kit's
+// request interface, the clock and the time zone. The program uses the
+// process's own (process_core()); tests put a scripted core or a kit of
+// their own in its place.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dwbkit/reply.h"
+
+namespace dwbkit::mcp {
+
+struct CoreAccess {
+  // The core's entry points: an event in, the effect requests out (JSON
+  // texts); an answer to pending request `id` in, further requests out; the
+  // view model's JSON. Each fails with the core's error text.
+  std::function<std::expected<std::string, std::string>(std::string_view event_json)> update;
+  std::function<std::expected<std::string, std::string>(std::uint32_t id, std::string_view output_json)> resolve;
+  std::function<std::expected<std::string, std::string>()> view;
+  // The kit's request interface ("/api/events?device=ios&start=...").
+  std::function<Reply(std::string_view request)> request;
+  // Milliseconds since 1970, read once per tool call.
+  std::function<double()> now_ms;
+  // The zone name the core gets in Start, read once per tool call.
+  std::function<std::string()> zone;
+};
+
+// The process-wide app core and kit (dwbkit::init must have run before the
+// first tool call), the system clock and the zone from the environment.
+CoreAccess process_core();
+
+}  // namespace dwbkit::mcp

@@ -1,0 +1,116 @@
+#include "dwbkit/mcp/screen_time_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "dwbkit/mcp/tool_args.h"
+#include "dwbkit/mcp/members.h"
+
+namespace dwbkit::mcp {
+namespace {
+
+using util::json::Value;
+using members::json_text;
+using members::list;
+using members::member;
+using members::text;
+
+constexpr std::size_t kMostUsedShown = 15;
+constexpr std::size_t kFirstAppsShown = 5;
+
+std::string joined(const std::vector<std::string>& items, std::string_view separator) {
+  return fmt::format("{}", fmt::join(items, separator));
+}
+
+std::string headline(const Value& hero) {
+  std::string line = fmt::format("{}: {}", text(hero, "label"), text(hero, "value"));
+  if (const std::string& delta = text(hero, "delta"); !delta.empty()) line += fmt::format(" ({})", delta);
+  return line;
+}
+
+std::optional<std::string> categories_line(const Value& dash) {
+  std::vector<std::string> items;
+  for (const Value& entry : list(dash, "legend")) {
+    items.push_back(fmt::format("{} {}", text(entry, "name"), text(entry, "value")));
+  }
+  if (items.empty()) return std::nullopt;
+  return "By category (period total): " + joined(items, "; ");
+}
+
+std::optional<std::string> chart_line(const Value& dash) {
+  const Value& chart = member(dash, "chart");
+  std::vector<std::string> items;
+  for (const Value& bar : list(chart, "bars")) {
+    const Value& tip = member(bar, "tip");
+    const std::string& total = text(tip, "total");
+    if (total == "0m") continue;  // a bar without use
+    items.push_back(fmt::format("{} {}", text(tip, "title"), total));
+  }
+  if (items.empty()) return std::nullopt;
+  const Value& week = member(chart, "week");
+  const bool by_day = week.is_bool() && week.as_bool();
+  return fmt::format("{}: {}", by_day ? "By day" : "By hour", joined(items, "; "));
+}
+
+std::optional<std::string> most_used_line(const Value& dash) {
+  const auto& rows = list(member(dash, "list"), "rows");
+  if (rows.empty()) return std::nullopt;
+  const std::size_t shown = std::min(rows.size(), kMostUsedShown);
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const Value& row = rows[i];
+    const std::string& sub = text(row, "sub");
+    items.push_back(fmt::format("{}. {}{} {}", i + 1, text(row, "name"), sub.empty() ? "" : fmt::format(" ({})", sub),
+                                text(row, "dur")));
+  }
+  return fmt::format("Most used ({} apps, top {}):\n{}", rows.size(), shown, joined(items, "\n"));
+}
+
+std::optional<std::string> parts_of_day_line(const Value& dash) {
+  std::vector<std::string> items;
+  for (const Value& slice : list(member(dash, "dist"), "slices")) {
+    items.push_back(fmt::format("{} {} (most: {})", text(slice, "title"), text(slice, "value"), text(slice, "sub")));
+  }
+  if (items.empty()) return std::nullopt;
+  return "Parts of the day: " + joined(items, "; ");
+}
+
+std::optional<std::string> pickups_line(const Value& dash) {
+  const Value& pickups = member(dash, "pickups");
+  if (!pickups.is_object()) return std::nullopt;
+  std::string line = fmt::format("Pickups: {} total", text(pickups, "total"));
+  if (text(pickups, "label") == "Daily Average") line += fmt::format(", {} a day on average", text(pickups, "value"));
+  if (const Value& first = member(pickups, "firstPickup"); first.is_string()) {
+    line += fmt::format(", first pickup {}", first.as_string());
+  }
+  const auto& first_apps = list(pickups, "first");
+  if (!first_apps.empty()) {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < std::min(first_apps.size(), kFirstAppsShown); ++i) {
+      items.push_back(fmt::format("{} {}", text(first_apps[i], "name"), json_text(first_apps[i], "count")));
+    }
+    line += ". First app after a pickup: " + joined(items, ", ");
+  }
+  line += " (estimated from app use).";
+  return line;
+}
+
+}  // namespace
+
+std::string screen_time_text(const Value& arguments, const Value& view) {
+  const Value& dash = member(view, "dash");
+  std::vector<std::string> lines;
+  lines.push_back(fmt::format("Screen time · {} · {}", device_label(arguments), text(view, "rangeLabel")));
+  lines.push_back(headline(member(dash, "hero")));
+  for (auto line : {categories_line(dash), chart_line(dash), most_used_line(dash), parts_of_day_line(dash),
+                    pickups_line(dash)}) {
+    if (line) lines.push_back(std::move(*line));
+  }
+  if (const Value& updated = member(view, "updated"); updated.is_string()) lines.push_back(updated.as_string());
+  return joined(lines, "\n");
+}
+
+}  // namespace dwbkit::mcp
