@@ -22,6 +22,10 @@ packages=(
   # the local web server; Chromium for its browser test (node and npm, which
   # install playwright-core, come with the machine), wrk for its load benchmark
   libasio-dev chromium wrk
+  # the browser build: the app core compiled to WebAssembly (its Abseil, ICU
+  # and fmt come from Debian's sources, scripts/wasm-deps.sh; dpkg-dev unpacks
+  # them), the zone database it embeds
+  emscripten dpkg-dev
 )
 
 missing=()

@@ -253,7 +253,7 @@ namespace {
 TEST(Routes, BrowserBuildBesideTheProgramThenInstalled) {
   util::testing::TempDir tmp;
   std::filesystem::create_directories(tmp / "bin");
-  const std::filesystem::path program = tmp / "bin/dwb-serve";
+  const std::filesystem::path program = tmp / "bin";
   // Neither: the build tree's place, for the start page's 404 to name.
   EXPECT_EQ(default_root(program), tmp / "bin/dist");
   std::filesystem::create_directories(tmp / "share/dwellbook/dist");

@@ -75,10 +75,9 @@ dwbkit::Reply static_file(const fs::path& root, std::string_view path) {
   return {200, std::string(mime_type(extension)), std::move(*bytes)};
 }
 
-std::filesystem::path default_root(const std::filesystem::path& program) {
-  const std::filesystem::path folder = program.parent_path();
-  const std::filesystem::path beside = folder / "dist";
-  const std::filesystem::path installed = (folder / ".." / "share" / "dwellbook" / "dist").lexically_normal();
+std::filesystem::path default_root(const std::filesystem::path& program_folder) {
+  const std::filesystem::path beside = program_folder / "dist";
+  const std::filesystem::path installed = program_folder.parent_path() / "share" / "dwellbook" / "dist";
   std::error_code ignored;
   if (!std::filesystem::is_directory(beside, ignored) && std::filesystem::is_directory(installed, ignored)) {
     return installed;

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc % 2 == 0 || data.empty()) return usage();
-  if (dist.empty()) dist = server::default_root(std::filesystem::read_symlink("/proc/self/exe"));
+  if (dist.empty()) dist = server::default_root(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
   // Signals are taken by sigwait below, not by whichever thread they hit.
   sigset_t stop_signals;
