@@ -127,10 +127,23 @@ void write_valid_string(std::string& out, std::string_view s) {
   std::size_t first = 0;
   while (first < s.size() && kEscape[static_cast<unsigned char>(s[first])] == 0) ++first;
   if (first == s.size()) {
-    // Nothing to escape (the usual case): the text as it is, in quotes.
-    out += '"';
+    // Nothing to escape (the usual case): one copy, quotes included.
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // The operation ignores the size it is handed: g++ 12's library passes
+    // the grown capacity there, not the size asked for.
+    const std::size_t old = out.size();
+    const std::size_t total = old + s.size() + 2;
+    out.resize_and_overwrite(total, [&s, old, total](char* buf, std::size_t) {
+      buf[old] = '"';
+      std::memcpy(buf + old + 1, s.data(), s.size());
+      buf[total - 1] = '"';
+      return total;
+    });
+#else
+    out += '"';  // the browser build's library lacks resize_and_overwrite
     out.append(s);
     out += '"';
+#endif
     return;
   }
   out += '"';

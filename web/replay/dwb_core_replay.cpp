@@ -8,7 +8,15 @@
 // {"ok": ...} or {"err": message}. A line that is not a call is answered
 // {"err":"bad call"}. The replies are single lines: the core writes compact
 // JSON, whose strings escape every line break.
+//
+//   dwb-core-replay [--time-view N]
+// With --time-view, after the transcript the view is built N more times and
+// the mean time of one build is printed to standard error as "view: <µs> us"
+// (the native figure the browser build's benchmark sets beside its own).
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -40,8 +48,22 @@ std::string reply_to(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  long repeats = 0;
+  if (argc == 3 && std::strcmp(argv[1], "--time-view") == 0) {
+    repeats = std::strtol(argv[2], nullptr, 10);
+  } else if (argc != 1) {
+    std::cerr << "usage: dwb-core-replay [--time-view N] < calls\n";
+    return 2;
+  }
   std::string line;
   while (std::getline(std::cin, line)) std::cout << reply_to(line) << '\n';
+  if (repeats > 0) {
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < repeats; ++i) bytes += shared::native::to_c_reply(shared::native::view()).size();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    std::cerr << "view: " << took.count() / static_cast<double>(repeats) << " us (" << bytes / repeats << " bytes)\n";
+  }
   return 0;
 }

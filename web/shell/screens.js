@@ -59,6 +59,10 @@ const card = (cls, ...children) => h("section", { class: `card ${cls}` }, ...chi
 const sectionHeader = (title, ...right) => h("div", { class: "section-header" }, h("h2", {}, title), h("div", { class: "right" }, ...right));
 const link = (label, focus, onclick, disabled) =>
   h("button", { class: "link", "data-focus": focus, onclick, disabled: disabled || null }, label);
+// The link that switches a section between apps and categories; `event`
+// is "SetListMode" or "SetDistMode".
+const groupSwitch = (t, mode, event, send) =>
+  link(mode === "cats" ? t.showApps : t.showCategories, event, () => send({ [event]: mode === "cats" ? "apps" : "cats" }));
 const info = (text) => (text ? h("span", { class: "info", title: text, tabindex: "0", role: "note", "aria-label": text }, "i") : null);
 
 // ---- the dashboard
@@ -157,11 +161,10 @@ function chartCard(vm, d, send, rerender) {
 function listCard(vm, d, send) {
   const t = vm.t;
   const l = d.list;
-  const cats = vm.listMode === "cats";
   return card("list-card",
     sectionHeader(t.mostUsed,
       l.filter ? h("span", { class: "filter" }, l.filter, " ", link(t.clearFilter, "clear-hour", () => send("ClearHour"))) : null,
-      link(cats ? t.showApps : t.showCategories, "list-mode", () => send({ SetListMode: cats ? "apps" : "cats" })),
+      groupSwitch(t, vm.listMode, "SetListMode", send),
       link(vm.showGroups ? t.showCategories : t.showGroups, "show-groups", () => send({ SetShowGroups: !vm.showGroups }))),
     l.note ? h("p", { class: "note" }, l.note) : null,
     l.rows.length === 0 && l.empty ? h("p", { class: "empty" }, l.empty) : null,
@@ -188,11 +191,10 @@ function heatRow(row, key) {
 function distCard(vm, d, send) {
   const t = vm.t;
   const x = d.dist;
-  const cats = vm.distMode === "cats";
   return card("dist-card",
     sectionHeader(t.timeOfDay,
       segmented("dist-scope", [["period", t.selectedPeriod], ["all", t.allData]], vm.distScope, (v) => send({ SetDistScope: v })),
-      link(cats ? t.showApps : t.showCategories, "dist-mode", () => send({ SetDistMode: cats ? "apps" : "cats" }))),
+      groupSwitch(t, vm.distMode, "SetDistMode", send)),
     h("p", { class: "note" }, x.note),
     x.empty ? h("p", { class: "empty" }, x.empty) : null,
     h("div", { class: "heat-map" },
