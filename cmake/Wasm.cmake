@@ -33,6 +33,10 @@ set_target_properties(ICU::uc PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
 add_library(ICU::i18n INTERFACE IMPORTED)
 
+# Debian's emcc runs its JavaScript tools with node, which finds their
+# modules (acorn) only through NODE_PATH: set for every link, whoever builds.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/compat)
 # The coroutine stand-in takes the Coroutines TS names, which clang 14 warns of.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -8,15 +8,16 @@
 #   wasm-deps.sh            prints the folder holding include/ and lib/
 #
 # The result is cached outside the clone, in $DWB_WASM_CACHE (default
-# ~/.cache/dwellbook/wasm-deps), keyed by the emscripten, Abseil and ICU
-# versions and this script's revision; a cached build is reused at once. The
+# dwellbook/wasm-deps below $XDG_CACHE_HOME or ~/.cache), keyed by the
+# emscripten, Abseil, ICU and fmt versions and this script's revision; a
+# cached build is reused at once. The
 # sources are fetched with `apt-get source` through a temporary deb-src list
 # given on the command line: the machine's apt configuration stays untouched.
 set -euo pipefail
 
 revision=2
 jobs="${DWB_WASM_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-3}}"
-cache="${DWB_WASM_CACHE:-$HOME/.cache/dwellbook/wasm-deps}"
+cache="${DWB_WASM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/dwellbook/wasm-deps}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
@@ -27,6 +28,15 @@ fmt_version="$(version_of libfmt-dev)"
 key="r${revision}-em${em_version}-absl${absl_version}-icu${icu_version}-fmt${fmt_version}"
 key="${key//[^A-Za-z0-9._+-]/_}"
 prefix="$cache/$key"
+if [ -f "$prefix/done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+# One build at a time (two build trees may configure at once); the second
+# finds the first's result.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 if [ -f "$prefix/done" ]; then
   echo "$prefix"
   exit 0
@@ -97,7 +107,6 @@ cp "$icu_src"/common/unicode/*.h "$stage/include/unicode/"
 emar rcs "$stage/lib/libfmt.a" "$work"/obj/fmt/*.o
 cp -r "$fmt_src/include/fmt" "$stage/include/fmt"
 
-mkdir -p "$cache"
 rm -rf "$prefix"
 mv "$stage" "$prefix"
 touch "$prefix/done"

@@ -157,6 +157,41 @@ test("the categories screen saves an override that lands in overrides.json", asy
   await page.close();
 });
 
+test("the setup and preparing screens come from the view model", async () => {
+  // A machine without Full Disk Access: the setup screen, whose buttons send their actions.
+  const setup = await context.newPage();
+  await setup.route("**/api/setup", (route) => route.fulfill({
+    contentType: "application/json",
+    body: JSON.stringify({ disk_access: false, mac: { files: 0, newest_ms: null }, phones: [], login_item: null, sync: null }),
+  }));
+  await setup.goto(`${served}/`);
+  await settle(setup, "vm && vm.setup");
+  const screen = await setup.evaluate(() => window.dwbPanel.vm.setup);
+  assert.equal(await setup.locator(".setup h1").innerText(), screen.title);
+  assert.deepEqual(await texts(setup, ".step-title"), screen.steps.map((st) => `${st.title}\n${st.statusLabel}`));
+  assert.equal(await setup.title(), screen.title);
+  const recheck = screen.steps.flatMap((st) => st.buttons).find((b) => b.action === "recheck");
+  await setup.getByRole("button", { name: recheck.label }).click();
+  assert.deepEqual(JSON.parse(await setup.evaluate(() => window.dwbRecord.events.at(-1))), { SetupAction: "recheck" });
+  assert.ok(await setup.locator("[data-focus=continue]").isDisabled());
+  await shot(setup, "setup.png");
+  await setup.close();
+
+  // Names and icons still being fetched (the names held back for a few
+  // seconds): the preparing screen over the dashboard, until they arrive.
+  const page = await context.newPage();
+  await page.route("**/api/progress", (route) => route.fulfill({ contentType: "application/json", body: '{"done":2,"total":6}' }));
+  await page.route("**/api/meta?*", (route) => setTimeout(() => route.continue(), 4000));
+  await page.goto(`${served}/`);
+  await page.waitForFunction(() => window.dwbPanel?.vm?.preparing?.count, null, { timeout: 20000 });
+  const p = await page.evaluate(() => window.dwbPanel.vm.preparing);
+  assert.equal(await page.locator(".preparing h2").innerText(), p.title);
+  assert.deepEqual(await texts(page, ".preparing .counts span"), [p.count, p.percent]);
+  await settle(page, "vm && !vm.preparing");
+  assert.equal(await page.locator(".preparing").count(), 0);
+  await page.close();
+});
+
 test("nothing is requested outside the routes", () => {
   const reads = /^\/api\/(status|events|meta|hour-totals|overrides|progress|setup)(\?|$)|^\/icon\/[A-Za-z0-9._:-]+$/;
   assert.ok(requests.length > 0);
