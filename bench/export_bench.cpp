@@ -27,23 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kEnd = bench::kYearEnd;
 
-// No network and no tools: a store address that refuses at once, no app
-// folders. Every app ends up with its default record.
-std::unique_ptr<resolver::Resolver> offline_resolver(const fs::path& root) {
-  resolver::Settings s;
-  s.store_base_url = "http://127.0.0.1:9";
-  s.app_folders = std::vector<fs::path>{};
-  s.executable = root / "bin" / "dwell";
-  s.icon_tools.sips = (root / "bin" / "no-sips").string();
-  s.icon_tools.qlmanage = (root / "bin" / "no-qlmanage").string();
-  s.artwork_schemes = resolver::Schemes::kHttpOrHttps;
-  auto resolver = resolver::Resolver::open(root / "data", "us", std::move(s));
-  if (!resolver) std::abort();
-  return std::move(*resolver);
-}
-
 struct Bench : bench::YearHistory {
-  Bench() : YearHistory("export", offline_resolver) {
+  Bench() : YearHistory("export", bench::offline_resolver) {
     (void)dwbkit::exporter::history(kEnd * 1'000'000, dwbkit::KitRef(*kit));  // resolves every app once
   }
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collector/testing/demo_home.h"
 #include "collector/testing/test_home.h"
@@ -24,6 +25,21 @@ namespace bench {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kYearEnd = 1717200000;  // 2024-06-01T00:00:00Z: fixed, so runs compare
+
+// No network and no tools: a store address that refuses at once, no app
+// folders. Every app ends up with its default record.
+inline std::unique_ptr<resolver::Resolver> offline_resolver(const fs::path& root) {
+  resolver::Settings s;
+  s.store_base_url = "http://127.0.0.1:9";
+  s.app_folders = std::vector<fs::path>{};
+  s.executable = root / "bin" / "dwell";
+  s.icon_tools.sips = (root / "bin" / "no-sips").string();
+  s.icon_tools.qlmanage = (root / "bin" / "no-qlmanage").string();
+  s.artwork_schemes = resolver::Schemes::kHttpOrHttps;
+  auto resolver = resolver::Resolver::open(root / "data", "us", std::move(s));
+  if (!resolver) std::abort();
+  return std::move(*resolver);
+}
 
 // A temp folder holding the demo home and the kit's data folder, collected
 // once. `resolver` may be null: the kit then builds its default resolver.

@@ -26,10 +26,11 @@ Reply hour_totals_at(const Query& query, double now, KitRef kit) {
   const std::string_view device = query_param(query, "device").value_or("ios");
   const std::string_view tz = query_param(query, "tz").value_or("UTC");
 
-  // The events request as text, the device value put in as decoded: a value
-  // holding "&" adds parameters after it, and the first occurrence counts.
+  // The events request as text. The device value is encoded again: put in
+  // as decoded, a value such as "ios&start=…" would add parameters and move
+  // the window. Any value but "mac" and "all" then reads as the iPhones.
   std::string inner = "/api/events?device=";
-  inner.append(device);
+  inner.append(percent_encode(device));
   inner.append("&start=2000-01-01T00%3A00%3A00Z&end=");
   inner.append(percent_encode(shared::app::iso(now + kDayMs)));
   Reply answer = events(parse_query(std::string_view(inner).substr(inner.find('?') + 1)), kit);

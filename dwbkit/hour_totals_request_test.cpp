@@ -55,7 +55,11 @@ TEST(HourTotalsRequest, DeviceAndZoneChoice) {
       {"", ios_utc},
       {"device=ios&tz=UTC", ios_utc},
       {"tz=Not/AZone", ios_utc},
-      {"device=mac%26device%3Dall", totals(1, "1709640000000.0", {{12, R"(["mac:com.apple.Safari",600.0])"}})},
+      {"device=mac", totals(1, "1709640000000.0", {{12, R"(["mac:com.apple.Safari",600.0])"}})},
+      // A device value holding "&…" stays one value: it neither picks the Mac
+      // nor moves the window past the iPhone's uses (it reads as the iPhones).
+      {"device=mac%26device%3Dall", ios_utc},
+      {"device=ios%26start%3D2024-03-05T11%3A00%3A00Z", ios_utc},
       {"tz=Asia/Tokyo",
        totals(1, "1709632800000.0", {{19, R"(["com.a",1800.0],["com.b",600.0])"}, {20, R"(["com.b",600.0])"}})},
       {"device=all",

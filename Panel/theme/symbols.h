@@ -19,7 +19,7 @@ struct SymbolGlyph {
   char32_t codepoint;          // the glyph's code point in the icon font
 };
 
-inline constexpr std::array<SymbolGlyph, 18> kSymbolGlyphs{{
+inline constexpr std::array<SymbolGlyph, 28> kSymbolGlyphs{{
     // the 13 categories
     {"bubble.left.and.bubble.right.fill", "forum", 0xE0BF},
     {"popcorn.fill", "theaters", 0xE8DA},
@@ -40,6 +40,17 @@ inline constexpr std::array<SymbolGlyph, 18> kSymbolGlyphs{{
     {"hand.raised.fill", "pan_tool", 0xE925},
     {"icloud.fill", "cloud", 0xE2BD},
     {"lock.shield", "security", 0xE32A},
+    {"hourglass", "hourglass_empty", 0xE88B},
+    {"iphone", "phone_iphone", 0xE325},
+    {"power", "power_settings_new", 0xE8AC},
+    // the dashboard's controls
+    {"chevron.left", "chevron_left", 0xE5CB},
+    {"chevron.right", "chevron_right", 0xE5CC},
+    {"info.circle", "info_outline", 0xE88F},
+    {"chevron.up.chevron.down", "unfold_more", 0xE5D7},
+    {"bell.slash", "notifications_off", 0xE7F6},
+    {"arrow.up.circle.fill", "arrow_circle_up", 0xF182},
+    {"arrow.down.circle.fill", "arrow_circle_down", 0xF181},
 }};
 
 // The symbol drawn for a category key ("games" → "gamecontroller.fill"); the

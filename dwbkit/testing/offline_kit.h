@@ -1,6 +1,7 @@
 // A kit of a test's own whose resolver asks a fake app store on the loopback
-// and finds no app bundles and no icon tools, so no request leaves the
-// machine.
+// and finds no icon tools, so no request leaves the machine. Its only app
+// folder is `apps`, which a test may fill with bundles before the first
+// resolve (absent: no Mac app is known).
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,7 @@ struct OfflineKit {
   util::testing::TempDir tmp;
   resolver::testing::FakeStore store;
   std::filesystem::path data;
+  std::filesystem::path apps = tmp.path() / "Applications";
   std::unique_ptr<KitState> kit;
 
   OfflineKit() : OfflineKit(std::filesystem::path()) {}
@@ -30,7 +32,7 @@ struct OfflineKit {
     std::filesystem::create_directories(data);
     resolver::Settings s;
     s.store_base_url = store.base_url();
-    s.app_folders = std::vector<std::filesystem::path>{};
+    s.app_folders = std::vector<std::filesystem::path>{apps};
     s.executable = tmp.path() / "bin" / "dwell";
     s.icon_tools.sips = (tmp.path() / "bin" / "no-sips").string();
     s.icon_tools.qlmanage = (tmp.path() / "bin" / "no-qlmanage").string();

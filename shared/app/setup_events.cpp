@@ -209,7 +209,13 @@ Cmd on_categories_meta(Model& m, CategoriesMeta& event) {
 // ---- Copy JSON ----
 
 Cmd copy_to_clipboard(Model& m) {
-  if (!m.copy_events) return {};
+  if (!m.copy_events) {
+    // Release dropped the loaded events while their names were looked up.
+    // Ending the copy here keeps the button from staying "copying" for good,
+    // which would refuse every later CopyJson.
+    if (m.copy_state.phase == CopyState::Phase::kCopying) return copy_failed(m, std::string(kCopyReleased));
+    return {};
+  }
   DeviceRawEvents events = std::move(*m.copy_events);
   m.copy_events.reset();
   export_::CopyText text = export_::build(events.ios, events.mac, m.meta, m.now_ms, m.zone, m.locale);

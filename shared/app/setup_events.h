@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "shared/app/command.h"
 #include "shared/app/event.h"
@@ -14,8 +15,13 @@ namespace shared::app {
 
 // Data "setup" (answer -> SetupLoaded).
 Command<Event> request_setup();
+// Why a copy failed when its loaded events were dropped (Release) before the
+// text could be built.
+inline constexpr std::string_view kCopyReleased = "the loaded data was released before the copy was ready";
+
 // Builds the copy text from `copy_events` (taken out of the model) and asks
-// for it on the clipboard (answer -> CopyDone); empty when no events are held.
+// for it on the clipboard (answer -> CopyDone). When no events are held: a
+// copy still running fails with kCopyReleased; otherwise nothing.
 Command<Event> copy_to_clipboard(Model& model);
 // Marks the copy failed with `message`: a null clipboard text, Render and the
 // reset timer.

@@ -42,13 +42,22 @@ void add(AppTotals& totals, std::size_t& at, const AppKey& key, double secs) {
   }
 }
 
+// The index of the last bound at or before t (0 when none is), as
+// upper_bound finds it; `hint` (the previous answer) is tried first, since
+// uses sorted by start mostly fall in the bucket of the use before.
+std::size_t bucket_of(std::span<const double> bounds, double t, std::size_t& hint) {
+  if (hint + 1 < bounds.size() && bounds[hint] <= t && t < bounds[hint + 1]) return hint;
+  const std::size_t p = static_cast<std::size_t>(std::upper_bound(bounds.begin(), bounds.end(), t) - bounds.begin());
+  hint = p == 0 ? 0 : p - 1;
+  return hint;
+}
+
 // Adds [s, e) of the key to the buckets whose bounds it crosses.
 void add_to_buckets(std::vector<AppTotals>& buckets, std::span<const double> bounds, const AppKey& key,
-                    AggregateKey& info, double s, double e) {
+                    AggregateKey& info, double s, double e, std::size_t& hint) {
   double t = s;
   while (t < e) {
-    const std::size_t p = static_cast<std::size_t>(std::upper_bound(bounds.begin(), bounds.end(), t) - bounds.begin());
-    const std::size_t i = p == 0 ? 0 : p - 1;
+    const std::size_t i = bucket_of(bounds, t, hint);
     const double next = i + 1 < bounds.size() ? bounds[i + 1] : std::numeric_limits<double>::infinity();
     double u = std::min(e, next);
     // A bound that does not lie ahead (unsorted bounds) must not stall the walk.
@@ -73,6 +82,7 @@ Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const dou
   if (walk_buckets) out.buckets.resize(bounds->size() - 1);
   const bool include_system = system_apps == SystemApps::kInclude;
   OrderedMap<AppKey, AggregateKey> keys;
+  std::size_t hint = 0;
 
   for (const Use& use : uses) {
     const auto c = clip(use, window_start, window_end);
@@ -89,20 +99,26 @@ Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const dou
       if (info.idle || !include_system) continue;
     }
     add(out.apps, info.apps_at, use.key, secs);
-    if (walk_buckets && c->e > c->s) add_to_buckets(out.buckets, *bounds, use.key, info, c->s, c->e);
+    if (walk_buckets && c->e > c->s) add_to_buckets(out.buckets, *bounds, use.key, info, c->s, c->e, hint);
   }
   return out;
 }
 
-HourTable hour_of_day(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup, double window_start,
-                      double window_end, const time::Clock& clock) {
-  HourTable hours;
+namespace {
+
+// The walk of hour_of_day over [window_start, window_end); with kTwo it also
+// fills `until` with the parts before `cut`, exactly as a second walk over
+// [window_start, min(cut, window_end)) would.
+template <bool kTwo>
+void walk_hours(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup, double window_start,
+                double window_end, double cut, const time::Clock& clock, HourTable& hours, HourTable* until) {
   time::Clock::Cursor cursor(clock);
   const bool include_system = system_apps == SystemApps::kInclude;
   // Per key: whether it is counted, and its position in each hour's map.
   struct HourKey {
     bool counted = false;
     std::array<std::size_t, 24> at;
+    std::array<std::size_t, 24> until_at;
   };
   OrderedMap<AppKey, HourKey> keys;
 
@@ -114,6 +130,7 @@ HourTable hour_of_day(std::span<const Use> uses, SystemApps system_apps, const L
     if (fresh) {
       info.counted = !(!include_system && lookup.is_system(use.key)) && !catalog::is_mac_idle(use.key);
       info.at.fill(npos);
+      info.until_at.fill(npos);
     }
     if (!info.counted || !(c->e > c->s)) continue;
     double t = c->s;
@@ -124,10 +141,28 @@ HourTable hour_of_day(std::span<const Use> uses, SystemApps system_apps, const L
       if (!(u > t)) u = c->e;
       const auto h = static_cast<std::size_t>(step.hour);
       add(hours[h], info.at[h], use.key, (u - t) / 1000.0);
+      if constexpr (kTwo) {
+        if (t < cut) add((*until)[h], info.until_at[h], use.key, (std::min(u, cut) - t) / 1000.0);
+      }
       t = u;
     }
   }
+}
+
+}  // namespace
+
+HourTable hour_of_day(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup, double window_start,
+                      double window_end, const time::Clock& clock) {
+  HourTable hours;
+  walk_hours<false>(uses, system_apps, lookup, window_start, window_end, window_end, clock, hours, nullptr);
   return hours;
+}
+
+HourTables hour_tables(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup, double window_start,
+                       double cut, double window_end, const time::Clock& clock) {
+  HourTables out;
+  walk_hours<true>(uses, system_apps, lookup, window_start, window_end, cut, clock, out.whole, &out.until_cut);
+  return out;
 }
 
 CatTotals by_cat(std::span<const std::pair<AppKey, double>> totals, const Lookup& lookup) {

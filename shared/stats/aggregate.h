@@ -47,6 +47,16 @@ using HourTable = std::array<AppTotals, 24>;
 HourTable hour_of_day(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup,
                       double window_start, double window_end, const time::Clock& clock);
 
+// hour_of_day of [window_start, window_end) and of [window_start, min(cut,
+// window_end)) in one walk: each equal to what hour_of_day gives for its
+// window, maps in the same order.
+struct HourTables {
+  HourTable whole;
+  HourTable until_cut;
+};
+HourTables hour_tables(std::span<const Use> uses, SystemApps system_apps, const Lookup& lookup, double window_start,
+                       double cut, double window_end, const time::Clock& clock);
+
 // Category -> seconds: each (app key, seconds) added under lookup.cat(key).
 CatTotals by_cat(std::span<const std::pair<AppKey, double>> totals, const Lookup& lookup);
 inline CatTotals by_cat(const AppTotals& totals, const Lookup& lookup) {

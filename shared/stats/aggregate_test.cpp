@@ -128,6 +128,24 @@ TEST(HourOfDay, SplitsAtLocalHourBoundaries) {
   EXPECT_THAT(rows(k[17]), ElementsAre(Pair("a", 2400)));
 }
 
+TEST(HourTables, EqualTwoWalksForEveryCut) {
+  // Overlapping uses over two days with fractions of a second, folded into
+  // one day's hours.
+  std::vector<Use> uses;
+  for (int i = 0; i < 40; ++i) {
+    const double start = kDay0 + i * 71 * kMin + i * 0.37;
+    uses.push_back(use(i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "com.apple.springboard", start, start + (20 + i) * kMin));
+  }
+  const time::Clock zone("Asia/Kolkata");
+  for (double cut : {kDay0 - kHour, kDay0 + 5 * kHour + 0.5, kDay0 + 30 * kHour, kDay0 + 60 * kHour}) {
+    for (SystemApps system : {SystemApps::kExclude, SystemApps::kInclude}) {
+      const HourTables two = hour_tables(uses, system, Lookup(), kDay0, cut, kDay0 + 48 * kHour, zone);
+      EXPECT_EQ(two.whole, hour_of_day(uses, system, Lookup(), kDay0, kDay0 + 48 * kHour, zone));
+      EXPECT_EQ(two.until_cut, hour_of_day(uses, system, Lookup(), kDay0, std::min(cut, kDay0 + 48 * kHour), zone));
+    }
+  }
+}
+
 TEST(HourOfDay, SumsDaysAndKeepsFirstUseOrderPerHour) {
   const std::vector<Use> uses{use("a", kDay0 + 9 * kHour, kDay0 + 9 * kHour + 10 * kMin),
                               use("b", kDay0 + 9 * kHour + 20 * kMin, kDay0 + 10 * kHour + 10 * kMin),

@@ -40,8 +40,6 @@ double to_ms(absl::Time t) {
 
 std::string day_text(Date date) { return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day); }
 
-std::int64_t floor_ms(double ms) { return util::saturating_i64(std::floor(ms)); }
-
 Clock::Clock() : zone_(absl::UTCTimeZone()) {}
 
 Clock::Clock(std::string_view zone_name) : zone_(absl::UTCTimeZone()) {

@@ -4,12 +4,15 @@
 // the 64-bit limits, NaN counting as 0.
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <absl/time/time.h>
+
+#include "util/saturating.h"
 
 namespace shared::time {
 
@@ -127,6 +130,7 @@ std::string day_text(Date date);
 
 // floor(ms) as a signed 64-bit integer: NaN gives 0, values beyond the range
 // saturate.
-std::int64_t floor_ms(double ms);
+// Inline: every step of an hour walk takes it.
+inline std::int64_t floor_ms(double ms) { return util::saturating_i64(std::floor(ms)); }
 
 }  // namespace shared::time

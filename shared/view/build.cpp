@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <string>
 #include <variant>
@@ -158,8 +159,9 @@ std::optional<double> newest_record(const app::Model& model) {
   const auto latest_end = [&model](bool mac_only) {
     std::optional<double> latest;
     for (const stats::Use& use : model.uses) {
-      if (mac_only && !use.key.starts_with("mac:")) continue;
-      if (!std::isnan(use.end) && (!latest || use.end > *latest)) latest = use.end;
+      // The cheap test first: most uses end before the latest seen so far.
+      if (std::isnan(use.end) || (latest && !(use.end > *latest))) continue;
+      if (!mac_only || use.key.starts_with("mac:")) latest = use.end;
     }
     return latest;
   };
@@ -188,6 +190,10 @@ ViewModel build(const app::Model& model) {
   const time::Date today = ctx.zone().local(model.now_ms).date;
   const app::Query& displayed = model.shown ? *model.shown : model.query;
 
+  // The newest record is one more pass over the uses: beside the dashboard
+  // when they are many.
+  auto newest = std::async(model.uses.size() >= kParallelUses ? std::launch::async : std::launch::deferred,
+                           [&model] { return newest_record(model); });
   ViewModel vm;
   vm.copy = copy_button(ctx, model.copy_state);
   if (model.shown) vm.dash = dashboard(ctx, *model.shown);
@@ -211,7 +217,7 @@ ViewModel build(const app::Model& model) {
   vm.anchor = time::day_text(displayed.anchor);
   if (auto first = app::first_day(model, displayed.device)) vm.first_day = time::day_text(*first);
   vm.today = time::day_text(today);
-  if (auto newest = newest_record(model)) vm.updated = lang.updated(ctx.zone().local(*newest), today);
+  if (auto t = newest.get()) vm.updated = lang.updated(ctx.zone().local(*t), today);
   vm.refreshing = model.refreshing || model.updating;
   vm.categories_editable = model.categories_editable;
 

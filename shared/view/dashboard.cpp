@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "shared/stats/pickups.h"
 #include "shared/view/chart.h"
 #include "shared/view/data_check.h"
 #include "shared/view/distribution.h"
@@ -116,6 +118,36 @@ std::string period_key(const app::Query& shown) {
 
 Dashboard dashboard(const ViewCtx& ctx, const app::Query& shown) {
   const app::Model& model = ctx.model();
+  const auto system = model.include_system ? stats::SystemApps::kInclude : stats::SystemApps::kExclude;
+  const bool period_scope = model.dist_scope == app::Scope::kPeriod;
+  const bool with_pickups = shown.device != app::Device::kMac;
+
+  // Four passes over the uses depend on nothing but the uses and the
+  // period's window: the working values' aggregates, the hour tables of the
+  // table and the distribution, the iPhone's pickups and the data check's
+  // count of records. Over a long list
+  // (a year of three devices holds some 300,000 uses) the last three run on
+  // two helper threads while this one aggregates, which keeps the build within
+  // a frame; they read the model's uses and maps only, never the context.
+  const auto policy = model.uses.size() >= kParallelUses ? std::launch::async : std::launch::deferred;
+  const app::Query::Days days = shown.period();
+  const double start_ms = ctx.zone().midnight(days.first);
+  const double end_ms = ctx.zone().midnight(days.end);
+  const stats::Lookup lookup = ctx.lookup();
+  const time::Clock zone = ctx.zone();
+  const std::span<const stats::Use> uses = model.uses;
+  auto hours_pass = std::async(policy, [=, now = model.now_ms] {
+    return period_scope ? stats::hour_tables(uses, system, lookup, start_ms, std::min(now, end_ms), end_ms, zone)
+                        : stats::HourTables{stats::hour_of_day(uses, system, lookup, start_ms, end_ms, zone), {}};
+  });
+  const UseList iphone = with_pickups ? without_mac_keys(ctx, model.uses) : UseList::borrowed({});
+  // The pickups take less than the others: this pass counts the data
+  // check's records as well.
+  auto pickups_pass = std::async(policy, [=, iphone_uses = iphone.uses()] {
+    return std::pair(with_pickups ? stats::pickups(iphone_uses, lookup, start_ms, end_ms) : stats::Pickups{},
+                     window_records(uses, start_ms, end_ms));
+  });
+
   const WorkingValues v = working_values(ctx, shown);
   Dashboard dash;
   dash.hero = hero(ctx, shown, v);
@@ -124,20 +156,23 @@ Dashboard dashboard(const ViewCtx& ctx, const app::Query& shown) {
   const std::vector<Key> keys = series(ctx, cats);
   dash.chart = chart(ctx, shown, v.bounds, v.cur, keys);
   dash.legend = legend(ctx, keys, cats);
-  dash.table = table(ctx, keys, model.uses, v.start_ms, v.end_ms);
+  const stats::HourTables hours = hours_pass.get();
+  dash.table = table(ctx, keys, hours.whole);
   dash.list = list(ctx, v.cur, v.bounds, v.day_view ? BarSpan::kHours : BarSpan::kDays);
-  if (shown.device != app::Device::kMac) {
+  const auto [pickups, records] = pickups_pass.get();
+  if (with_pickups) {
     const std::vector<BarGroup> groups = bar_groups(shown, v.cur.buckets.size());
-    dash.pickups = pickups_section(ctx, shown, v, groups);
+    dash.pickups = pickups_section(ctx, shown, v, groups, iphone.uses(), pickups);
   }
   if (v.day_view) dash.week_strip = week_strip(ctx, shown, v.start, v.cur, keys);
 
   const auto totals = model.hour_totals.find(shown.device);
   const DistInput dist_input{
       shown, model.uses, totals == model.hour_totals.end() ? nullptr : &totals->second.totals,
-      static_cast<std::uint32_t>(std::clamp<std::int64_t>(v.days_with_data, 1, UINT32_MAX))};
+      static_cast<std::uint32_t>(std::clamp<std::int64_t>(v.days_with_data, 1, UINT32_MAX)),
+      period_scope ? &hours.until_cut : nullptr};
   dash.dist = distribution(ctx, dist_input);
-  dash.check = data_check(ctx, shown, CheckPeriod{v.start_ms, v.end_ms, &v.cur, v.days_with_data});
+  dash.check = data_check(ctx, shown, CheckPeriod{v.start_ms, v.end_ms, &v.cur, v.days_with_data, records});
   dash.period = period_key(shown);
   return dash;
 }

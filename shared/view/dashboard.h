@@ -5,6 +5,7 @@
 // fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@
 #include "shared/view/working_values.h"
 
 namespace shared::view {
+
+// From this many uses on, the passes over the uses that depend on nothing
+// but the uses run on helper threads (each a fraction of a frame).
+inline constexpr std::size_t kParallelUses = 100'000;
 
 // The whole dashboard of `shown`. Replaces the context's series categories,
 // so build it before any screen that colours categories.

@@ -45,20 +45,27 @@ CheckLine source_line(const ViewCtx& ctx, const app::Query& shown) {
 
 }  // namespace
 
+WindowRecords window_records(std::span<const stats::Use> uses, double start_ms, double end_ms) {
+  WindowRecords out;
+  for (const stats::Use& use : uses) {
+    if (use.end > start_ms && use.start < end_ms) {
+      ++out.count;
+      if (out.first == nullptr) out.first = &use;
+    }
+  }
+  return out;
+}
+
 std::vector<CheckLine> data_check(const ViewCtx& ctx, const app::Query& shown, const CheckPeriod& period) {
   const app::Model& model = ctx.model();
   const i18n::Locale& lang = ctx.language();
   std::vector<CheckLine> lines;
   lines.push_back(source_line(ctx, shown));
 
-  std::int64_t records = 0;
-  const stats::Use* first = nullptr;
-  for (const stats::Use& use : model.uses) {
-    if (use.end > period.start_ms && use.start < period.end_ms) {
-      ++records;
-      if (first == nullptr) first = &use;
-    }
-  }
+  const WindowRecords counted = period.records ? *period.records
+                                               : window_records(model.uses, period.start_ms, period.end_ms);
+  const std::int64_t records = counted.count;
+  const stats::Use* first = counted.first;
   lines.push_back({tr(ctx, "Bu aralıktaki kayıt sayısı", "Records in this range"), lang.integer(records),
                    std::nullopt});
   if (shown.mode != app::Mode::kDay) {

@@ -61,6 +61,7 @@ stats::HourTable app_hours(const ViewCtx& ctx, const DistInput& in) {
   const app::Model& model = ctx.model();
   const auto system = model.include_system ? stats::SystemApps::kInclude : stats::SystemApps::kExclude;
   if (model.dist_scope == app::Scope::kPeriod) {
+    if (in.period_hours != nullptr) return *in.period_hours;
     const app::Query::Days period = in.shown.period();
     const double start = ctx.zone().midnight(period.first);
     const double end = std::min(model.now_ms, ctx.zone().midnight(period.end));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/app/query.h"
+#include "shared/stats/aggregate.h"
 #include "shared/stats/use.h"
 #include "shared/summary/hour_totals.h"
 #include "shared/view/ctx.h"
@@ -26,6 +27,9 @@ struct DistInput {
   std::span<const stats::Use> uses;        // the device's event list
   const summary::HourTotals* hour_totals = nullptr;  // the device's all-time hours; null when none
   std::uint32_t days_with_data = 1;        // days of the period with any counted use
+  // The period scope's hour table of `uses` over [period start, min(now,
+  // period end)), when the caller made it already; null: made here.
+  const stats::HourTable* period_hours = nullptr;
 };
 
 // The distribution of the model's scope and grouping.

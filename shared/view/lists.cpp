@@ -118,7 +118,10 @@ std::vector<LegendItem> legend(const ViewCtx& ctx, std::span<const Key> keys,
 Table table(const ViewCtx& ctx, std::span<const Key> keys, std::span<const stats::Use> uses, double start_ms,
             double end_ms) {
   const auto system = ctx.model().include_system ? stats::SystemApps::kInclude : stats::SystemApps::kExclude;
-  const stats::HourTable hours = stats::hour_of_day(uses, system, ctx.lookup(), start_ms, end_ms, ctx.zone());
+  return table(ctx, keys, stats::hour_of_day(uses, system, ctx.lookup(), start_ms, end_ms, ctx.zone()));
+}
+
+Table table(const ViewCtx& ctx, std::span<const Key> keys, const stats::HourTable& hours) {
   const PositionTable at = positions(ctx);
 
   Table t;

@@ -52,6 +52,9 @@ std::vector<LegendItem> legend(const ViewCtx& ctx, std::span<const Key> keys,
 // `include_system` says.
 Table table(const ViewCtx& ctx, std::span<const Key> keys, std::span<const stats::Use> uses, double start_ms,
             double end_ms);
+// The same from the window's hour table, made by the caller (the dashboard
+// shares one walk of the uses with the distribution).
+Table table(const ViewCtx& ctx, std::span<const Key> keys, const stats::HourTable& hours);
 
 // What the bars of the current aggregate are: hours of one day, or longer.
 enum class BarSpan { kHours, kDays };

@@ -187,24 +187,37 @@ double count_scale(std::uint32_t largest) {
 
 Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v,
                         std::span<const BarGroup> groups) {
+  const UseList iphone = without_mac_keys(ctx, ctx.model().uses);
+  return pickups_section(ctx, shown, v, groups, iphone.uses(),
+                         stats::pickups(iphone.uses(), ctx.lookup(), v.start_ms, v.end_ms));
+}
+
+Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v,
+                        std::span<const BarGroup> groups, std::span<const stats::Use> iphone_uses,
+                        const stats::Pickups& p) {
   const app::Model& model = ctx.model();
   const i18n::Locale& lang = ctx.language();
   const Texts texts(ctx);
   const std::span<const std::string> selection = model.pickup_apps;
-  const UseList iphone = without_mac_keys(ctx, model.uses);
-  const stats::Pickups p = stats::pickups(iphone.uses(), ctx.lookup(), v.start_ms, v.end_ms);
   const std::vector<double> starts = p.starts_for(selection);
   const auto n = static_cast<std::int64_t>(starts.size());
   const bool multi = shown.mode != app::Mode::kDay;
   const std::int64_t active = std::max<std::int64_t>(v.days_with_data, 1);
   const std::int64_t daily = round_half_up(static_cast<double>(n) / static_cast<double>(active));
 
+  // Each start's local hour and, in the multi views, its day of the period
+  // (one cursor walk: a zone lookup only where the offset changes).
   std::array<std::uint32_t, 24> by_hour{};
-  std::vector<time::LocalDateTime> local;
-  local.reserve(starts.size());
+  std::vector<std::uint32_t> day_counts;
+  if (multi) day_counts.assign(v.days.size(), 0);
+  time::Clock::Cursor cursor(ctx.zone());
+  const std::int64_t first_day = time::days_between(time::Date{}, v.start);
   for (double s : starts) {
-    local.push_back(ctx.zone().local(s));
-    ++by_hour[static_cast<std::size_t>(local.back().hour())];
+    ++by_hour[static_cast<std::size_t>(cursor.hour_step(s).hour)];
+    if (multi) {
+      const std::int64_t d = cursor.day_number(s) - first_day;
+      if (d >= 0 && static_cast<std::size_t>(d) < day_counts.size()) ++day_counts[static_cast<std::size_t>(d)];
+    }
   }
 
   Pickups out;
@@ -227,18 +240,8 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
   const std::uint32_t largest_hour = *std::max_element(by_hour.begin(), by_hour.end());
   out.hour_max = count_scale(largest_hour);
 
-  // The per-day counts of the period's days (multi views), for the busiest
-  // and quietest day and the strip of a month or of all data.
-  std::vector<std::uint32_t> day_counts;
-  if (multi) {
-    day_counts.assign(v.days.size(), 0);
-    for (const time::LocalDateTime& t : local) {
-      const std::int64_t d = time::days_between(v.start, t.date);
-      if (d >= 0 && static_cast<std::size_t>(d) < day_counts.size()) ++day_counts[static_cast<std::size_t>(d)];
-    }
-  }
   if (shown.mode == app::Mode::kDay || shown.mode == app::Mode::kWeek) {
-    out.week = week_strip_counts(ctx, iphone.uses(), v, selection);
+    out.week = week_strip_counts(ctx, iphone_uses, v, selection);
   } else {
     out.week = group_strip_counts(ctx, shown.mode, v, groups, day_counts);
   }
@@ -249,8 +252,7 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
   std::optional<std::string> first_pickup;
   if (!multi) {
     if (selection.empty()) {
-      const auto uses = iphone.uses();
-      out.first_pickup_carried = std::any_of(uses.begin(), uses.end(), [&v](const stats::Use& u) {
+      out.first_pickup_carried = std::any_of(iphone_uses.begin(), iphone_uses.end(), [&v](const stats::Use& u) {
         return u.start < v.start_ms && u.end > v.start_ms;
       });
     }
@@ -286,7 +288,9 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
     out.first_pickup = first_pickup;
     out.stats.push_back({texts.total, lang.integer(n), std::nullopt, false});
     if (first_pickup) out.stats.push_back({texts.first_pickup, *first_pickup, std::nullopt, true});
-    if (!local.empty()) out.stats.push_back({texts.last_pickup, clock_text(local.back()), std::nullopt, false});
+    if (!starts.empty()) {
+      out.stats.push_back({texts.last_pickup, clock_text(ctx.zone().local(starts.back())), std::nullopt, false});
+    }
     if (n >= 2) {
       double gap = 0;
       for (std::size_t i = 1; i < starts.size(); ++i) gap = std::max(gap, starts[i] - starts[i - 1]);

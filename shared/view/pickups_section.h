@@ -11,6 +11,7 @@
 
 #include "shared/app/query.h"
 #include "shared/i18n/locale.h"
+#include "shared/stats/pickups.h"
 #include "shared/view/chart.h"
 #include "shared/view/ctx.h"
 #include "shared/view/dashboard_types.h"
@@ -32,5 +33,10 @@ double count_scale(std::uint32_t largest);
 // data follows them).
 Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v,
                         std::span<const BarGroup> groups);
+// The same from the iPhone's uses (without_mac_keys of the model's) and
+// their pickups in the period's window, made by the caller.
+Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v,
+                        std::span<const BarGroup> groups, std::span<const stats::Use> iphone_uses,
+                        const stats::Pickups& p);
 
 }  // namespace shared::view

@@ -56,7 +56,13 @@ WorkingValues working_values(const ViewCtx& ctx, const app::Query& query) {
   v.bounds = bar_bounds(zone, v.day_view, v.start_ms, v.end_ms, v.days);
 
   v.cur = stats::aggregate(model.uses, std::span<const double>(v.bounds), system, v.start_ms, v.end_ms, ctx.lookup());
-  v.prev = stats::aggregate(model.uses, std::nullopt, system, v.prev_start_ms, v.start_ms, ctx.lookup());
+  // The model's uses are sorted by start: none after the first that starts
+  // at or after start_ms can reach back into the period before.
+  const std::span<const stats::Use> uses = model.uses;
+  const auto before =
+      std::partition_point(uses.begin(), uses.end(), [&v](const stats::Use& u) { return u.start < v.start_ms; });
+  v.prev = stats::aggregate(uses.first(static_cast<std::size_t>(before - uses.begin())), std::nullopt, system,
+                            v.prev_start_ms, v.start_ms, ctx.lookup());
   v.total = sum_seconds(v.cur.apps);
   v.prev_total = sum_seconds(v.prev.apps);
 

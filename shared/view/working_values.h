@@ -45,8 +45,9 @@ struct WorkingValues {
 std::vector<double> bar_bounds(const time::Clock& zone, bool day_view, double start_ms, double end_ms,
                                std::span<const time::Date> days);
 
-// The working values of `query`'s period over the model's uses, counting
-// system apps as the model's `include_system` says.
+// The working values of `query`'s period over the model's uses (sorted by
+// start, as the model keeps them), counting system apps as the model's
+// `include_system` says.
 WorkingValues working_values(const ViewCtx& ctx, const app::Query& query);
 
 // Sum of a totals map's seconds, in its order.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "shared/testing/uses.h"
 #include "shared/view/range_label.h"
 
 namespace shared::view {
@@ -14,7 +16,7 @@ using i18n::Locale;
 using stats::AppKey;
 using time::Date;
 
-constexpr double kHourMs = 3'600'000;
+using test_support::kHourMs;
 
 app::Query query(Date anchor, app::Mode mode, Date end = {}) { return app::Query{anchor, end, mode, app::Device::kIos}; }
 
@@ -70,8 +72,7 @@ struct Fixture {
     model.now_ms = time::Clock().midnight({2025, 1, 15}) + 10 * kHourMs;
   }
   void use(const char* key, Date day, double from_hour, double hours) {
-    const double at = time::Clock().midnight(day) + from_hour * kHourMs;
-    model.uses.push_back({AppKey(key), at, at + hours * kHourMs});
+    test_support::add_use(model, key, day, from_hour, hours);
   }
 };
 

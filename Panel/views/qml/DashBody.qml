@@ -1,0 +1,275 @@
+// Everything of the dashboard below the controls and the banner: the
+// summary card (hero, chart or table, the table toggle and the groups
+// switch) and the updated line; the most-used, time-of-day and pickups
+// sections; the notifications note; the data check.
+import QtQuick
+import Dwellbook.Panel
+import Dwellbook.Cards
+
+Column {
+    id: body
+    required property Screens screens
+    readonly property var b: screens.body
+    readonly property var dash: screens.dash
+    readonly property bool iphone: screens.iphone
+    readonly property bool still: screens.env.still
+    readonly property int springMs: Rules.motionMs("body", still)
+    readonly property int toggleMs: Rules.motionMs("tableToggle", still)
+
+    spacing: 0
+
+    // 1. The summary card and the updated line.
+    Card {
+        id: summary
+        objectName: "summaryCard"
+        iphone: body.iphone
+        width: body.width
+
+        // The period pane: hero and chart, replaced by a slide (or a fade
+        // after a pick) when the period changes.
+        Item {
+            id: pane
+            objectName: "periodPane"
+            width: parent.width
+            height: periodStack.implicitHeight
+            clip: true
+            SwipeArea {
+                objectName: "trackpadSwipe"
+                anchors.fill: parent
+                visible: !body.still
+                onStep: (s) => body.screens.go(s)
+            }
+            Column {
+                id: periodStack
+                width: pane.width
+                property string period: body.b.periodText || ""
+                Hero { screens: body.screens; width: parent.width }
+                ChartCard {
+                    objectName: "chartCard"
+                    visible: !body.screens.tableShown
+                    width: parent.width
+                    screens: body.screens
+                }
+                onPeriodChanged: {
+                    if (body.springMs <= 0) return
+                    const d = body.screens.direction
+                    slide.from = d > 0 ? pane.width : d < 0 ? -pane.width : 0
+                    slide.restart(); fadeIn.restart()
+                }
+                NumberAnimation on x { id: slide; running: false; to: 0; duration: body.springMs; easing.type: Easing.OutCubic }
+                NumberAnimation on opacity { id: fadeIn; running: false; from: 0; to: 1; duration: body.springMs; easing.type: Easing.OutCubic }
+            }
+        }
+        Item { width: 1; height: 14 }
+        Item {
+            width: parent.width
+            height: Math.max(toggle.implicitHeight, groups.implicitHeight)
+            PlainButton {
+                id: toggle
+                objectName: "tableToggle"
+                accessibleName: body.b.showTable || ""
+                implicitWidth: toggleRow.implicitWidth
+                implicitHeight: toggleRow.implicitHeight
+                onClicked: body.screens.toggleTable()
+                Row {
+                    id: toggleRow
+                    spacing: 5
+                    Symbol {
+                        objectName: "tableChevron"
+                        name: "chevron.right"
+                        size: 16
+                        color: Theme.secondaryText
+                        rotation: body.screens.tableShown ? 90 : 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        Behavior on rotation { NumberAnimation { duration: body.toggleMs; easing.type: Easing.OutCubic } }
+                    }
+                    Label { text: body.b.showTable || ""; size: 14; color: Theme.secondaryText }
+                }
+            }
+            PlainButton {
+                id: groups
+                objectName: "groupsSwitch"
+                visible: body.b.groupsSwitch !== null && body.b.groupsSwitch !== undefined
+                accessibleName: visible ? body.b.groupsSwitch : ""
+                x: parent.width - width
+                implicitWidth: groupsText.implicitWidth
+                implicitHeight: groupsText.implicitHeight
+                onClicked: body.screens.switchGroups()
+                CrossFade {
+                    id: groupsText
+                    text: groups.visible ? body.b.groupsSwitch : ""
+                    size: 14
+                    weight: Font.Medium
+                    color: Theme.accentBlue
+                    duration: body.springMs
+                }
+            }
+        }
+        DataTable {
+            objectName: "tableCard"
+            visible: body.screens.tableShown
+            width: parent.width
+            screens: body.screens
+        }
+    }
+    Item { width: 1; height: 8 }
+    UpdatedLine { objectName: "updatedLine"; screens: body.screens; x: body.b.updatedInset || 18 }
+
+    // 2-3. Most used.
+    SectionHeader {
+        objectName: "mostUsedHeader"
+        width: body.width
+        iphone: body.iphone
+        text: body.b.mostUsed || ""
+        link: body.b.listSwitch === undefined ? null : body.b.listSwitch
+        fadeMs: body.springMs
+        onLinkActivated: body.screens.switchList()
+    }
+    Card {
+        width: body.width
+        iphone: body.iphone
+        ListCard {
+            objectName: "listCard"
+            width: parent.width
+            screens: body.screens
+        }
+    }
+
+    // 4-5. Time of day.
+    SectionHeader {
+        objectName: "timeOfDayHeader"
+        width: body.width
+        iphone: body.iphone
+        text: body.b.timeOfDay || ""
+        link: body.b.distSwitch === undefined ? null : body.b.distSwitch
+        fadeMs: body.springMs
+        onLinkActivated: body.screens.switchDist()
+    }
+    Card {
+        width: body.width
+        iphone: body.iphone
+        TimeOfDayCard {
+            objectName: "timeOfDayCard"
+            width: parent.width
+            screens: body.screens
+        }
+    }
+
+    // 6. Pickups.
+    SectionHeader {
+        objectName: "pickupsHeader"
+        visible: body.b.showsPickups === true
+        width: body.width
+        iphone: body.iphone
+        text: body.b.pickups || ""
+        info: body.b.pickupsInfo === undefined ? null : body.b.pickupsInfo
+    }
+    PickupsTiles {
+        objectName: "pickupsCard"
+        visible: body.b.showsPickups === true
+        width: body.width
+        screens: body.screens
+    }
+
+    // 7. Notifications note.
+    SectionHeader {
+        objectName: "notificationsHeader"
+        visible: body.b.showsNotifications === true
+        width: body.width
+        iphone: body.iphone
+        text: body.b.notifications || ""
+    }
+    Card {
+        objectName: "notificationsCard"
+        visible: body.b.showsNotifications === true
+        width: body.width
+        iphone: body.iphone
+        Row {
+            spacing: 10
+            width: parent.width
+            Symbol { name: "bell.slash"; size: 17; color: Theme.tertiaryText }
+            Label {
+                width: parent.width - 27
+                text: body.b.notificationsText || ""
+                size: 14
+                color: Theme.secondaryText
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.floor(14 * 0.8)
+            }
+        }
+    }
+
+    // 8-9. Data check.
+    SectionHeader {
+        objectName: "dataCheckHeader"
+        width: body.width
+        iphone: body.iphone
+        text: body.b.dataCheck || ""
+    }
+    Card {
+        objectName: "dataCheckCard"
+        width: body.width
+        iphone: body.iphone
+        Repeater {
+            model: body.b.checks || []
+            delegate: Item {
+                id: check
+                required property var modelData
+                required property int index
+                readonly property bool last: index === (body.b.checks || []).length - 1
+                readonly property bool hasInfo: modelData.info !== null
+                objectName: "checkRow"
+                width: parent ? parent.width : 0
+                implicitHeight: Math.max(key.implicitHeight, value.implicitHeight) + 2 * (body.iphone ? 5 : 7)
+                readonly property real infoRoom: hasInfo ? infoButton.implicitWidth + (body.iphone ? 10 : 12) : 0
+                readonly property real gap: body.iphone ? 10 : 12
+                readonly property real minSpace: body.iphone ? 8 : 12
+                // On the narrow look a short value is sized before the key;
+                // otherwise the key is, and the value shrinks and truncates.
+                readonly property bool valueFirst: body.iphone && modelData.valueFirst
+                readonly property real room: width - infoRoom - 2 * gap - minSpace
+                Label {
+                    id: key
+                    y: body.iphone ? 5 : 7
+                    width: check.valueFirst ? Math.min(implicitWidth, check.room - value.width) : Math.min(implicitWidth, check.room)
+                    text: check.modelData.k
+                    size: body.iphone ? 12 : 14
+                    elide: Text.ElideMiddle
+                    fontSizeMode: body.iphone ? Text.FixedSize : Text.HorizontalFit
+                    minimumPixelSize: Math.floor(14 * 0.85)
+                }
+                Label {
+                    id: value
+                    objectName: "checkValue"
+                    anchors.baseline: key.baseline
+                    x: check.width - check.infoRoom - width
+                    width: check.valueFirst ? Math.min(implicitWidth, check.room) : Math.min(implicitWidth, check.room - key.width)
+                    text: check.modelData.v
+                    size: body.iphone ? 12 : 14
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
+                    fontSizeMode: body.iphone ? Text.FixedSize : Text.HorizontalFit
+                    minimumPixelSize: Math.floor(14 * 0.65)
+                }
+                InfoButton {
+                    id: infoButton
+                    objectName: "checkInfo"
+                    visible: check.hasInfo
+                    text: check.hasInfo ? check.modelData.info : ""
+                    size: 13
+                    x: check.width - implicitWidth
+                    anchors.baseline: key.baseline
+                }
+                Rectangle {
+                    objectName: "checkDivider"
+                    visible: !check.last
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.separatorColor
+                }
+            }
+        }
+    }
+}

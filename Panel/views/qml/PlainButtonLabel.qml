@@ -1,0 +1,18 @@
+// The label of the panel's plain buttons: medium 14-point text on the
+// control track, radius 8.
+import QtQuick
+import Dwellbook.Panel
+
+Rectangle {
+    property alias text: label.text
+    radius: 8
+    color: Theme.controlTrack
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: label.implicitHeight + 12
+    Label {
+        id: label
+        anchors.centerIn: parent
+        size: 14
+        font.weight: Font.Medium
+    }
+}

@@ -1,0 +1,56 @@
+// The menu of a category or group row: its label (the current option's
+// label in its colour, bold while changed, and an up-down chevron) opens
+// the list of options, the current one marked "  ✓", each with its colour
+// dot. Picks go to `picked`; the screens decide whether they send.
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Dwellbook.Panel
+
+PlainButton {
+    id: rowMenu
+    property var m: ({})   // {label, color, bold, entries, values, colors}
+    signal picked(string value)
+
+    accessibleName: m.label || ""
+    implicitWidth: labelRow.implicitWidth
+    implicitHeight: labelRow.implicitHeight
+    onClicked: popup.open()
+
+    Row {
+        id: labelRow
+        spacing: 3
+        Label {
+            objectName: "menuLabel"
+            text: rowMenu.m.label || ""
+            size: 14
+            font.weight: rowMenu.m.bold ? Font.DemiBold : Font.Normal
+            color: Theme.hex(rowMenu.m.color)
+        }
+        Symbol { name: "chevron.up.chevron.down"; size: 10; color: Theme.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
+    }
+
+    C.Menu {
+        id: popup
+        objectName: "rowMenuPopup"
+        y: rowMenu.height
+        Repeater {
+            model: rowMenu.m.entries || []
+            delegate: C.MenuItem {
+                required property string modelData
+                required property int index
+                objectName: "menuEntry_" + rowMenu.m.values[index]
+                text: modelData
+                icon.color: "transparent"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                leftPadding: 26
+                onTriggered: rowMenu.picked(rowMenu.m.values[index])
+                Rectangle {
+                    x: 9; y: (parent.height - 8) / 2
+                    width: 8; height: 8; radius: 4
+                    color: Theme.hex(rowMenu.m.colors[index])
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+// The categories screen, the setup screen and the preparing sheet offscreen:
+// their events byte for byte, and the lazy list of a thousand apps.
+#include <gtest/gtest.h>
+
+#include "Panel/testing/view_fixture.h"
+#include "Panel/views/qt/category_rows_model.h"
+#include "Panel/views/testing/screens_harness.h"
+
+namespace panel::views {
+namespace {
+
+using panel::testing::at;
+using panel::testing::fullView;
+using panel::testing::set;
+using testing::ScreensHarness;
+using Sent = std::vector<std::string>;
+
+util::json::Value categoriesView() {
+  auto doc = fullView();
+  set(doc, {}, "setup", nullptr);
+  set(doc, {}, "preparing", nullptr);
+  return doc;
+}
+
+util::json::Value setupView() {
+  auto doc = fullView();
+  set(doc, {}, "categories", nullptr);
+  set(doc, {}, "preparing", nullptr);
+  return doc;
+}
+
+TEST(CategoriesScreen, RowsSendChangesAndResets) {
+  ScreensHarness h;
+  h.open(categoriesView());
+  EXPECT_TRUE(h.findAll("dashboardStack").isEmpty());  // no controls, banner or body
+  EXPECT_FALSE(h.findAll("headerTitle").isEmpty());    // the header stays
+
+  auto* changed = h.find("changedRow");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_TRUE(h.findIn(changed, "rowDefault")->isVisible());
+  h.click(h.findIn(changed, "rowMenu"));
+  h.click(h.find("menuEntry_games"));  // already current: nothing
+  h.click(h.findIn(changed, "rowMenu"));
+  h.click(h.find("menuEntry_social"));
+  h.click(h.findIn(changed, "rowReset"));
+  // The list of all apps has no reset button.
+  for (auto* row : h.findAll("appRow")) EXPECT_EQ(h.findIn(row, "rowReset"), nullptr);
+
+  auto* group = h.find("groupRow");
+  h.click(h.findIn(group, "rowMenu"));
+  h.click(h.find("menuEntry_productive"));
+  h.click(h.findIn(group, "rowReset"));
+  h.click(h.findIn(h.find("categoriesDevicePicker"), "option_mac"));
+  h.click(h.find("doneButton"));
+  h.key(Qt::Key_Escape);
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetCategory":{"category":"social","key":"com.example.chat"}})",
+                                R"({"SetCategory":{"category":null,"key":"com.example.chat"}})",
+                                R"({"SetGroup":{"category":"games","group":"productive"}})",
+                                R"({"SetGroup":{"category":"games","group":null}})",
+                                R"({"SetCategoriesDevice":"mac"})", R"("CloseCategories")", R"("CloseCategories")"}));
+}
+
+TEST(CategoriesScreen, AThousandAppsCreateRowsOnlyForWhatIsVisible) {
+  testing::HarnessOptions options;
+  options.size = QSize(700, 900);
+  ScreensHarness h(options);
+  auto doc = categoriesView();
+  auto& apps = at(doc, {"categories", "apps"}).as_array();
+  const auto first = apps.front();
+  apps.clear();
+  for (int i = 0; i < 1000; ++i) {
+    auto row = first;
+    row.as_object()["key"] = util::json::Value("com.example.app" + std::to_string(i));
+    row.as_object()["name"] = util::json::Value("App " + std::to_string(i));
+    apps.push_back(row);
+  }
+  h.show(doc);
+  h.load("PanelView");
+  const auto created = h.findAll("appRow", false).size();
+  EXPECT_GT(created, 0);
+  EXPECT_LT(created, 40);  // a 900-high window holds a few dozen rows at most
+  EXPECT_EQ(h.screens->appRows()->rowCount(), 1000);
+}
+
+TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
+  ScreensHarness h;
+  auto doc = setupView();
+  h.open(doc);
+  const auto buttons = h.findAll("stepButton");
+  ASSERT_EQ(buttons.size(), 3);
+  for (auto* b : buttons) h.click(b);
+  h.click(h.find("continueButton"));  // not ready: nothing
+  EXPECT_EQ(h.find("continueButton")->opacity(), 0.35);
+  EXPECT_EQ(h.findAll("stepSeparator").size(), 1);  // two steps
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":{"open":"fullDiskAccess"}})", R"({"SetupAction":"recheck"})",
+                                R"({"SetupAction":{"loginItem":false}})"}));
+  set(doc, {"setup"}, "ready", true);
+  h.show(doc);
+  h.settle();
+  h.click(h.find("continueButton"));
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":"continue"})"}));
+}
+
+TEST(PreparingSheet, TakesClicksAndShowsItsProgress) {
+  ScreensHarness h;
+  auto doc = testing::preparingOverDashboard();
+  h.open(doc);
+  auto* track = h.find("progressTrack");
+  EXPECT_EQ(h.find("progressFill")->width(), 0.25 * track->width());
+  h.click(h.find("preparingView"), QPointF(h.find("preparingView")->width() / 2, 150));
+  h.key(Qt::Key_Left);  // the step button below sits under the sheet; the key still steps
+  EXPECT_EQ(h.takeSent().size(), 0u);  // prevDisabled is true in this view model
+  set(doc, {"preparing"}, "fraction", nullptr);
+  h.show(doc);
+  h.settle();
+  EXPECT_TRUE(h.find("progressGlide")->isVisible());
+  EXPECT_EQ(h.find("progressGlide")->width(), 0.3 * track->width());
+}
+
+}  // namespace
+}  // namespace panel::views

@@ -1,0 +1,44 @@
+// The categories screen's list of all apps as a list model, so the list view
+// creates rows (with their icons and menus) only as they scroll into view.
+// Rows are identified by app key: a new view model that moves or changes
+// rows updates them in place when the keys are the same.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "Panel/model/categories_types.h"
+
+namespace panel::views {
+
+class CategoryRowsModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the categories screen's rows")
+
+ public:
+  enum Role { KeyRole = Qt::UserRole + 1, RowRole };
+  using QAbstractListModel::QAbstractListModel;
+
+  // The rows of the list of all apps with the screen's options (their menu
+  // entries) and no reset label.
+  void setRows(const QList<model::CategoryRow>& rows, const QList<model::CategoryOption>& options);
+  const QList<model::CategoryRow>& rows() const { return rows_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  QList<model::CategoryRow> rows_;
+  QList<QVariantMap> shown_;
+};
+
+// One category row as the row view binds it: key, icon, name, sub, its
+// menu (label, colour, weight, entries and their values) and its default.
+QVariantMap categoryRowVariant(const model::CategoryRow& row, const QList<model::CategoryOption>& options);
+QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::GroupOption>& options);
+
+}  // namespace panel::views

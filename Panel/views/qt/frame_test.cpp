@@ -1,0 +1,180 @@
+// The panel's root and the dashboard frame, loaded offscreen: which screen
+// shows, and the events the controls send to the core, byte for byte.
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+#include <QTest>
+
+#include "Panel/testing/qt_support.h"
+#include "Panel/testing/view_fixture.h"
+#include "Panel/views/testing/screens_harness.h"
+
+namespace panel::views {
+namespace {
+
+using panel::testing::dashboardView;
+using panel::testing::fullView;
+using panel::testing::set;
+using panel::testing::erase;
+using testing::ScreensHarness;
+using Sent = std::vector<std::string>;
+
+TEST(PanelView, ChoosesTheScreenFromTheViewModel) {
+  ScreensHarness h;
+  h.load("PanelView");
+  EXPECT_TRUE(h.find("spinner")->isVisible());  // before the first render
+  const auto started = h.takeSent();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(started[0].starts_with(R"({"Start":{)"));
+
+  auto doc = fullView();  // setup and preparing both present
+  h.show(doc);
+  h.settle();
+  EXPECT_FALSE(h.findAll("setupView").isEmpty());
+  EXPECT_TRUE(h.findAll("dashboardView").isEmpty());
+  EXPECT_FALSE(h.findAll("preparingView").isEmpty());  // laid over the setup screen
+  EXPECT_TRUE(h.findAll("spinner").isEmpty());
+
+  h.show(dashboardView());
+  h.settle();
+  EXPECT_TRUE(h.findAll("setupView").isEmpty());
+  EXPECT_FALSE(h.findAll("dashboardView").isEmpty());
+  // The dashboard announced the look when it came into view.
+  EXPECT_EQ(h.bridge->sent.back(), R"({"SetPlatform":"mac"})");
+
+  h.core->release();
+  h.settle();
+  EXPECT_TRUE(h.find("spinner")->isVisible());
+  EXPECT_TRUE(h.findAll("dashboardView").isEmpty());
+}
+
+TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
+  ScreensHarness h;
+  auto doc = testing::preparingOverDashboard();
+  h.show(doc);
+  h.load("PanelView");
+  auto* sheet = h.findAll("preparingLoader").first();
+  EXPECT_EQ(sheet->opacity(), 1);
+  EXPECT_FALSE(h.findAll("dashboardView").isEmpty());  // under the sheet
+
+  set(doc, {}, "preparing", nullptr);
+  h.show(doc);
+  QTest::qWait(120);
+  EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
+  EXPECT_LT(sheet->opacity(), 1);
+  QTest::qWait(400);
+  EXPECT_EQ(sheet->opacity(), 0);
+  EXPECT_TRUE(h.findAll("preparingView").isEmpty());
+}
+
+TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  set(doc, {}, "device", "ios");
+  set(doc, {}, "mode", "month");
+  set(doc, {}, "nextDisabled", false);
+  set(doc, {}, "prevDisabled", nullptr);
+  h.open(doc);
+
+  h.click(h.find("prevButton"));
+  EXPECT_EQ(h.screens->direction(), -1);
+  h.click(h.findIn(h.find("devicePicker"), "option_mac"));
+  EXPECT_EQ(h.screens->direction(), 0);
+  h.click(h.findIn(h.find("devicePicker"), "option_ios"));  // already selected
+  h.click(h.findIn(h.find("modePicker"), "option_week"));
+  h.click(h.find("nextButton"));
+  EXPECT_EQ(h.takeSent(), (Sent{R"("Prev")", R"({"SetDevice":"mac"})", R"({"SetMode":"week"})", R"("Next")"}));
+  EXPECT_EQ(h.screens->direction(), 1);
+}
+
+TEST(DashboardFrame, RefusedStepsSendNothingFromButtonsOrKeys) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  set(doc, {}, "nextDisabled", true);
+  set(doc, {}, "prevDisabled", true);
+  h.open(doc);
+  h.click(h.find("nextButton"));
+  h.click(h.find("prevButton"));
+  h.key(Qt::Key_Right);
+  h.key(Qt::Key_Left);
+  EXPECT_TRUE(h.takeSent().empty());
+  EXPECT_EQ(h.screens->direction(), 0);
+
+  set(doc, {}, "nextDisabled", false);
+  erase(doc, {}, "prevDisabled");  // absent counts as false
+  h.show(doc);
+  h.settle();
+  h.key(Qt::Key_Left);
+  h.key(Qt::Key_Right);
+  h.key(Qt::Key_Right, Qt::ShiftModifier);  // a modifier: not the shortcut
+  EXPECT_EQ(h.takeSent(), (Sent{R"("Prev")", R"("Next")"}));
+}
+
+TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  set(doc, {}, "banner", "Screen Time sharing is off.");
+  util::json::Object action{{"open", util::json::Value("screenTime")}};
+  util::json::Object button{{"label", util::json::Value("Open Settings")},
+                                   {"action", util::json::Value(action)},
+                                   {"primary", util::json::Value(true)}};
+  set(doc, {}, "bannerAction", util::json::Value(button));
+  h.open(doc);
+  EXPECT_TRUE(h.find("bannerText")->isVisible());
+  h.click(h.find("bannerButton"));
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":{"open":"screenTime"}})"}));
+
+  erase(doc, {}, "banner");  // an action without a banner: neither shows
+  set(doc, {}, "banner", nullptr);
+  h.show(doc);
+  h.settle();
+  EXPECT_TRUE(h.findAll("bannerButton").isEmpty());
+}
+
+TEST(DashboardFrame, TabReachesNamedControlsAndSpacePressesThem) {
+  ScreensHarness h;
+  h.open(dashboardView());
+  QStringList reached;
+  for (int i = 0; i < 12; ++i) {
+    h.key(Qt::Key_Tab);
+    QQuickItem* focused = h.view->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    reached.append(focused->objectName());
+    EXPECT_FALSE(focused->property("accessibleName").toString().isEmpty()) << focused->objectName().toStdString();
+    if (focused->objectName() == "option_week") break;
+  }
+  EXPECT_TRUE(reached.contains("donateLink"));
+  EXPECT_TRUE(reached.contains("option_mac"));
+  ASSERT_EQ(reached.last(), "option_week");
+  h.key(Qt::Key_Space);
+  EXPECT_EQ(h.takeSent(), (Sent{R"({"SetMode":"week"})"}));
+}
+
+TEST(DashboardFrame, OptionalLabelsDecideThePickerEntries) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  set(doc, {"t"}, "allDevices", nullptr);
+  set(doc, {"t"}, "all", "All");
+  h.show(doc);
+  h.load("PanelView");
+  auto* devices = h.find("devicePicker");
+  EXPECT_EQ(h.findIn(devices, "option_all"), nullptr);
+  EXPECT_NE(h.findIn(devices, "option_ios"), nullptr);
+  EXPECT_NE(h.findIn(h.find("modePicker"), "option_all"), nullptr);
+}
+
+TEST(DashboardFrame, ColumnIsAtMost720WideAndCentred) {
+  for (const auto& [width, column] : {std::pair{1000, 688.0}, std::pair{500, 468.0}}) {
+    testing::HarnessOptions options;
+    options.size = QSize(width, 1200);
+    ScreensHarness h(options);
+    h.show(dashboardView());
+    h.load("PanelView");
+    auto* c = h.find("dashboardColumn");
+    EXPECT_EQ(c->width(), column) << width;
+    EXPECT_EQ(c->mapToScene(QPointF(0, 0)).x(), (width - column) / 2) << width;
+  }
+}
+
+}  // namespace
+}  // namespace panel::views

@@ -1,0 +1,88 @@
+#include "Panel/views/qt/rules_object.h"
+
+#include <QHash>
+#include <cmath>
+#include <vector>
+
+#include "Panel/views/rules/bars.h"
+#include "Panel/views/rules/fit_first.h"
+#include "Panel/views/rules/motion.h"
+#include "Panel/views/rules/rolling_text.h"
+#include "Panel/views/rules/segmented.h"
+
+namespace panel::views {
+
+namespace {
+std::vector<double> numbers(const QVariantList& list) {
+  std::vector<double> out;
+  out.reserve(list.size());
+  for (const QVariant& v : list) out.push_back(v.toDouble());
+  return out;
+}
+}  // namespace
+
+int Rules::fitFirst(const QVariantList& idealWidths, double offered) const {
+  return views::fitFirst(numbers(idealWidths), offered);
+}
+
+double Rules::valueBarWidth(double fraction, double width, double reserve) const {
+  return views::valueBarWidth(fraction, width, reserve);
+}
+
+double Rules::progressFillWidth(const QVariant& fraction, double width) const {
+  bool ok = false;
+  const double f = fraction.toDouble(&ok);
+  return views::progressFillWidth(ok ? f : std::nan(""), width);
+}
+
+double Rules::slidingWidth(double width) const { return width * kSlidingShare; }
+double Rules::slidingShift(double width) const { return width * kSlidingShift; }
+
+QVariantList Rules::rollingSlots(const QString& text) const {
+  QVariantList out;
+  for (const auto& slot : views::rollingSlots(text))
+    out.append(QVariantMap{{"id", slot.id}, {"character", slot.character}});
+  return out;
+}
+
+QVariantList Rules::rollingCells(const QString& text, const QString& previous) const {
+  QHash<int, QString> before;
+  for (const auto& slot : views::rollingSlots(previous)) before.insert(slot.id, slot.character);
+  QVariantList out;
+  for (const auto& slot : views::rollingSlots(text))
+    out.append(QVariantMap{{"id", slot.id},
+                           {"character", slot.character},
+                           {"changed", before.value(slot.id, QString()) != slot.character}});
+  return out;
+}
+
+bool Rules::picks(const QString& value, const QString& option) const {
+  return segmentedPick(value, option).has_value();
+}
+
+QVariantMap Rules::segmented(const QVariantList& labelWidths, bool fill, double offered) const {
+  const auto layout = segmentedLayout(numbers(labelWidths), fill, offered);
+  QVariantList widths;
+  for (double w : layout.widths) widths.append(w);
+  return {{"widths", widths}, {"width", layout.width}};
+}
+
+int Rules::motionMs(const QString& name, bool still) const {
+  struct Named {
+    const char* name;
+    double seconds;
+  };
+  static const Named kMotions[]{
+      {"segmented", settleSeconds(motion::segmented)}, {"banner", settleSeconds(motion::banner)},
+      {"rangeLabel", settleSeconds(motion::rangeLabel)}, {"categories", settleSeconds(motion::categories)},
+      {"tableToggle", settleSeconds(motion::tableToggle)}, {"body", settleSeconds(motion::body)},
+      {"setup", settleSeconds(motion::setup)},            {"rootFade", motion::rootFade},
+      {"updatedLine", motion::updatedLine},               {"progress", motion::progress},
+      {"sliding", motion::sliding},                       {"crossFade", motion::crossFade},
+      {"chartGrow", settleSeconds(motion::chartGrow)},    {"chartHover", motion::chartHover}};
+  for (const Named& m : kMotions)
+    if (name == QLatin1String(m.name)) return views::motionMs(m.seconds, still);
+  return 0;
+}
+
+}  // namespace panel::views

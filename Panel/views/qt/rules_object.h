@@ -1,0 +1,43 @@
+// Rules: the screens' numeric rules as QML calls them in its bindings, so a
+// QML file never computes a size, a choice or a duration itself.
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace panel::views {
+
+class Rules : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  static Rules* create(QQmlEngine*, QJSEngine*) { return new Rules; }
+
+  // The index of the first width that fits `offered`, else the last.
+  Q_INVOKABLE int fitFirst(const QVariantList& idealWidths, double offered) const;
+  Q_INVOKABLE double valueBarWidth(double fraction, double width, double reserve) const;
+  Q_INVOKABLE double progressFillWidth(const QVariant& fraction, double width) const;
+  Q_INVOKABLE double slidingWidth(double width) const;
+  Q_INVOKABLE double slidingShift(double width) const;
+  // [{id, character}] from the end of the text.
+  Q_INVOKABLE QVariantList rollingSlots(const QString& text) const;
+  // The same with `changed` set on the cells whose character differs from
+  // the one the same slot held in `previous` (or that are new).
+  Q_INVOKABLE QVariantList rollingCells(const QString& text, const QString& previous) const;
+  // Whether a press on `option` picks it (it is not the selected `value`).
+  Q_INVOKABLE bool picks(const QString& value, const QString& option) const;
+  // {widths: [...], width}.
+  Q_INVOKABLE QVariantMap segmented(const QVariantList& labelWidths, bool fill, double offered) const;
+  // Milliseconds of a named motion ("body", "segmented", "rootFade", ...);
+  // 0 while still.
+  Q_INVOKABLE int motionMs(const QString& name, bool still) const;
+};
+
+}  // namespace panel::views

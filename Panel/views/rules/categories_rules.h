@@ -1,0 +1,52 @@
+// The categories screen's decisions: which sections show, what each row's
+// menu shows and which event a pick or a reset sends. A category row and a
+// group row share one design; the functions take the row's current value and
+// its option list either way.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "Panel/model/categories_types.h"
+
+namespace panel::views {
+
+struct MenuOption {
+  QString value;
+  QString label;
+  std::optional<QString> color;  // hex; none: the fallback tint
+};
+QList<MenuOption> menuOptions(const QList<model::CategoryOption>& options);
+QList<MenuOption> menuOptions(const QList<model::GroupOption>& options);
+
+struct RowMenu {
+  QString label;                 // the current option's label, or the raw value
+  std::optional<QString> color;  // the current option's colour; none: the fallback tint
+  bool bold = false;             // the row is changed
+  QStringList entries;           // titles, the current one with "  ✓"
+  // The default category and its colour, shown before an arrow; category rows
+  // that are changed and whose default is one of the options only.
+  std::optional<QString> defaultLabel;
+  std::optional<QString> defaultColor;
+  friend bool operator==(const RowMenu&, const RowMenu&) = default;
+};
+// `defaultValue` is none for group rows.
+RowMenu rowMenu(const QString& current, bool changed, const std::optional<QString>& defaultValue,
+                const QList<MenuOption>& options);
+
+// {"SetCategory": {"key", "category"}} for a pick of another entry; none for
+// the entry already current. A reset sends the same with a null category.
+std::optional<QVariant> categoryPick(const model::CategoryRow& row, const QString& value);
+QVariant categoryReset(const model::CategoryRow& row);
+// {"SetGroup": {"category", "group"}}, the same way.
+std::optional<QVariant> groupPick(const model::GroupRow& row, const QString& value);
+QVariant groupReset(const model::GroupRow& row);
+
+// The groups section shows while `groups` holds rows and `groupOptions` is
+// present (even empty); its heading is groupsTitle, else "Groups".
+bool showsGroups(const model::CategoriesVm& c);
+QString groupsTitle(const model::CategoriesVm& c);
+
+}  // namespace panel::views

@@ -1,0 +1,45 @@
+#include "Panel/views/rules/day_range.h"
+
+#include <algorithm>
+
+namespace panel::views {
+
+namespace {
+std::optional<int> digits(const QString& text, qsizetype from, qsizetype count) {
+  int value = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const QChar c = text[i];
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
+}
+}  // namespace
+
+std::optional<QDate> parseDay(const QString& text) {
+  if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+  const auto y = digits(text, 0, 4);
+  const auto m = digits(text, 5, 2);
+  const auto d = digits(text, 8, 2);
+  if (!y || !m || !d) return std::nullopt;
+  const QDate date(*y, *m, *d);
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+QString formatDay(const QDate& day) {
+  return QStringLiteral("%1-%2-%3")
+      .arg(day.year(), 4, 10, QLatin1Char('0'))
+      .arg(day.month(), 2, 10, QLatin1Char('0'))
+      .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+DayRange dayRange(const std::optional<QString>& anchor, const std::optional<QString>& firstDay,
+                  const std::optional<QString>& today, const QDate& now) {
+  auto read = [](const std::optional<QString>& text) { return text ? parseDay(*text) : std::nullopt; };
+  const QDate last = read(today).value_or(now);
+  const QDate first = read(firstDay).value_or(last);
+  return {std::min(first, last), last, read(anchor).value_or(now)};
+}
+
+}  // namespace panel::views

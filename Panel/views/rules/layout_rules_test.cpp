@@ -1,0 +1,188 @@
+// Tables of the screens' numeric rules: flow lines, the hero column, the
+// segmented picker, rolling slots, the swipe, fit-first, bars and motions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Panel/views/rules/bars.h"
+#include "Panel/views/rules/fit_first.h"
+#include "Panel/views/rules/flow.h"
+#include "Panel/views/rules/hero_column.h"
+#include "Panel/views/rules/motion.h"
+#include "Panel/views/rules/rolling_text.h"
+#include "Panel/views/rules/segmented.h"
+#include "Panel/views/rules/swipe.h"
+
+namespace panel::views {
+namespace {
+
+TEST(FlowRows, BreaksWhenTheNextDoesNotFit) {
+  const std::vector<QSizeF> three{{40, 10}, {40, 20}, {40, 12}};
+  const auto rows = flowRows(three, 100, 8);
+  ASSERT_EQ(rows.size(), 2u);  // 40 + 8 + 40 = 88 fits; + 8 + 40 = 136 does not
+  EXPECT_EQ(rows[0], (FlowRow{{0, 1}, 88, 20}));
+  EXPECT_EQ(rows[1], (FlowRow{{2}, 40, 12}));
+  EXPECT_EQ(flowSize(three, 100.0, 8, 6), QSizeF(100, 20 + 6 + 12));
+}
+
+TEST(FlowRows, EmptyAndUnboundedAndOversized) {
+  EXPECT_EQ(flowRows({}, 100, 8).size(), 1u);  // never empty
+  EXPECT_EQ(flowSize({}, std::nullopt, 8, 8), QSizeF(0, 0));
+  EXPECT_EQ(flowSize({}, 50.0, 8, 8), QSizeF(50, 0));
+  EXPECT_TRUE(flowPlace({}, QRectF(0, 0, 100, 100), 8, 8, false).empty());
+
+  const std::vector<QSizeF> many{{40, 10}, {40, 10}, {40, 10}, {40, 10}};
+  EXPECT_EQ(flowSize(many, std::nullopt, 8, 8), QSizeF(4 * 40 + 3 * 8, 10));  // one line
+
+  const std::vector<QSizeF> wide{{150, 10}, {20, 10}};
+  const auto at = flowPlace(wide, QRectF(5, 0, 100, 100), 8, 4, false);
+  EXPECT_EQ(at[0], QPointF(5, 0));   // alone, at the left edge, wider than the bounds
+  EXPECT_EQ(at[1], QPointF(5, 14));  // next line
+}
+
+TEST(FlowPlace, JustifiesAndCentresVertically) {
+  const std::vector<QSizeF> two{{40, 10}, {40, 20}};
+  auto at = flowPlace(two, QRectF(0, 0, 100, 50), 8, 8, true);
+  EXPECT_EQ(at[0], QPointF(0, 5));  // 5 below the 20-high line's top
+  EXPECT_EQ(at[1], QPointF(60, 0));
+  at = flowPlace(two, QRectF(0, 0, 100, 50), 8, 8, false);
+  EXPECT_EQ(at[1], QPointF(48, 0));
+  const std::vector<QSizeF> one{{40, 10}};
+  EXPECT_EQ(flowPlace(one, QRectF(0, 0, 100, 50), 8, 8, true)[0], QPointF(0, 0));
+}
+
+TEST(HeroColumn, TheLastRowNeverWidensTheColumn) {
+  std::vector<double> offered;
+  const std::vector<double> widths{60, 120, 300};
+  const std::vector<double> heights{20, 34, 15};
+  const auto layout = heroColumn(widths,
+                                 [&](int i, double w) {
+                                   offered.push_back(w);
+                                   return heights[i];
+                                 },
+                                 1);
+  EXPECT_EQ(layout.width, 120);
+  EXPECT_EQ(layout.height, 71);
+  EXPECT_EQ(offered, (std::vector<double>{120, 120, 120}));
+  EXPECT_EQ(layout.tops, (std::vector<double>{0, 21, 56}));
+
+  const std::vector<double> two{120, 80};
+  const auto pair = heroColumn(two, [](int i, double) { return i == 0 ? 30.0 : 10.0; }, 4);
+  EXPECT_EQ(pair.width, 120);
+  EXPECT_EQ(pair.height, 44);
+  EXPECT_EQ(pair.tops[1], 34);  // 4 below the first row's bottom
+
+  EXPECT_EQ(heroColumn({}, [](int, double) { return 0.0; }, 4).height, 0);
+  const std::vector<double> single{90};
+  const auto lone = heroColumn(single, [](int, double) { return 12.0; }, 4);
+  EXPECT_EQ(lone.width, 0);
+  EXPECT_EQ(lone.height, 12);
+}
+
+TEST(Segmented, WidthsAndPicks) {
+  const std::vector<double> labels{40, 50};
+  auto filled = segmentedLayout(labels, true, 300);
+  EXPECT_EQ(filled.widths, (std::vector<double>{147, 147}));
+  EXPECT_EQ(filled.width, 300);
+  auto natural = segmentedLayout(labels, false, 300);
+  EXPECT_EQ(natural.widths, (std::vector<double>{72, 82}));
+  EXPECT_EQ(natural.width, 72 + 82 + 6);
+  // A label wider than its share keeps its width; the others share the rest.
+  const std::vector<double> uneven{20, 150, 20};
+  filled = segmentedLayout(uneven, true, 306);
+  EXPECT_EQ(filled.widths, (std::vector<double>{59, 182, 59}));
+  // Too narrow for every label: each keeps its natural width and the control
+  // grows past the offer.
+  filled = segmentedLayout(uneven, true, 100);
+  EXPECT_EQ(filled.widths, (std::vector<double>{52, 182, 52}));
+  EXPECT_EQ(filled.width, 52 + 182 + 52 + 6);
+
+  EXPECT_EQ(segmentedPick("week", "week"), std::nullopt);
+  EXPECT_EQ(segmentedPick("week", "day"), QString("day"));
+  EXPECT_EQ(segmentedPick("nothing", "week"), QString("week"));  // no selection: every press picks
+}
+
+TEST(RollingSlots, CountFromTheEnd) {
+  const auto before = rollingSlots("1h 5m");
+  ASSERT_EQ(before.size(), 5);
+  EXPECT_EQ(before[0], (RollingSlot{4, "1"}));
+  EXPECT_EQ(before[4], (RollingSlot{0, "m"}));
+  const auto after = rollingSlots("1h 15m");
+  EXPECT_EQ(after[5], (RollingSlot{0, "m"}));  // unchanged
+  EXPECT_EQ(after[4], (RollingSlot{1, "5"}));  // unchanged
+  EXPECT_EQ(after[0], (RollingSlot{5, "1"}));  // new
+  EXPECT_EQ(after[3], (RollingSlot{2, "1"}));  // was the blank: rolls
+  EXPECT_EQ(after[2], (RollingSlot{3, " "}));  // was "h": rolls
+  // A flag and an accented letter are one slot each.
+  const auto clusters = rollingSlots(QString::fromUtf8("e\u0301\U0001F1E9\U0001F1EA"));
+  ASSERT_EQ(clusters.size(), 2);
+  EXPECT_EQ(clusters[0].id, 1);
+  EXPECT_TRUE(rollingSlots("").isEmpty());
+}
+
+struct SwipeCase {
+  const char* name;
+  std::vector<ScrollFacts> events;
+  std::vector<int> steps;  // the non-zero steps taken, in order
+};
+
+TEST(SwipeTracker, FiresOncePerGesture) {
+  using P = ScrollPhase;
+  const std::vector<SwipeCase> cases{
+      {"95 right, 10 down", {{true, false, P::Began, 50, 5}, {true, false, P::Changed, 45, 5}, {true, false, P::Changed, 60, 0}, {true, false, P::Ended, 0, 0}}, {-1}},
+      {"vertical share too big until later", {{true, false, P::Began, -120, 70}, {true, false, P::Changed, -30, 0}}, {+1}},
+      {"exactly 90 does not fire", {{true, false, P::Began, 90, 0}, {true, false, P::Ended, 0, 0}}, {}},
+      {"exactly twice the vertical does not fire", {{true, false, P::Began, 92, 46}}, {}},
+      {"91 against 45 fires", {{true, false, P::Began, 91, 45}}, {-1}},
+      {"mouse wheel never", {{false, false, P::None, 500, 0}}, {}},
+      {"momentum never", {{true, false, P::Began, 50, 0}, {true, false, P::Ended, 0, 0}, {true, true, P::None, 200, 0}}, {}},
+      {"past 180 in one gesture: once", {{true, false, P::Began, 100, 0}, {true, false, P::Changed, 100, 0}}, {-1}},
+      {"two gestures: twice", {{true, false, P::Began, 100, 0}, {true, false, P::Ended, 0, 0}, {true, false, P::Began, -100, 0}}, {-1, +1}},
+      {"phaseless events accumulate", {{true, false, P::None, 50, 0}, {true, false, P::None, 50, 0}}, {-1}},
+      {"ended clears the sums, fired stays", {{true, false, P::Began, 95, 0}, {true, false, P::Ended, 0, 0}, {true, false, P::None, 95, 0}}, {-1}},
+  };
+  for (const auto& c : cases) {
+    SwipeTracker tracker;
+    std::vector<int> steps;
+    for (const auto& e : c.events)
+      if (int s = tracker.handle(e)) steps.push_back(s);
+    EXPECT_EQ(steps, c.steps) << c.name;
+  }
+}
+
+TEST(FitFirst, FirstThatFitsElseLast) {
+  const std::vector<double> widths{300, 200, 80};
+  EXPECT_EQ(fitFirst(widths, 400), 0);
+  EXPECT_EQ(fitFirst(widths, 300), 0);
+  EXPECT_EQ(fitFirst(widths, 250), 1);
+  EXPECT_EQ(fitFirst(widths, 10), 2);
+  EXPECT_EQ(fitFirst({}, 10), -1);
+}
+
+TEST(Bars, ValueBarAndProgressFill) {
+  EXPECT_EQ(valueBarWidth(0, 200, 60), 5);
+  EXPECT_EQ(valueBarWidth(2, 200, 60), 140);
+  EXPECT_EQ(valueBarWidth(0.5, 200, 60), 70);
+  EXPECT_EQ(valueBarWidth(1, 60, 58), 5);  // narrower than reserve + 5
+  EXPECT_EQ(valueBarWidth(-1, 200, 60), 5);
+  EXPECT_EQ(valueBarWidth(std::nan(""), 200, 60), 5);
+  EXPECT_EQ(progressFillWidth(0, 320), 6);
+  EXPECT_EQ(progressFillWidth(1, 320), 320);
+  EXPECT_EQ(progressFillWidth(0.5, 320), 160);
+  EXPECT_EQ(progressFillWidth(std::nan(""), 320), 6);
+}
+
+TEST(Motion, SpringsSettleAndTheStillSwitchStopsThem) {
+  EXPECT_NEAR(settleSeconds(motion::body), 0.377, 0.002);
+  EXPECT_NEAR(settleSeconds(motion::segmented), 0.364, 0.002);
+  EXPECT_NEAR(settleSeconds(motion::tableToggle), 0.270, 0.002);
+  EXPECT_EQ(settleSeconds({0, 0.85}), 0);
+  EXPECT_EQ(motionMs(motion::body, false), 377);
+  EXPECT_EQ(motionMs(motion::body, true), 0);
+  EXPECT_EQ(motionMs(motion::rootFade, false), 350);
+  EXPECT_EQ(motionMs(motion::rootFade, true), 0);
+  EXPECT_EQ(motionMs(motion::crossFade, false), 200);
+}
+
+}  // namespace
+}  // namespace panel::views

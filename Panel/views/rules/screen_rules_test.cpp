@@ -1,0 +1,297 @@
+// Tables of the screens' decisions over decoded view models: pickers, steps,
+// switches, sections, the hero's texts, the day picker's range, category
+// rows and setup steps.
+#include <gtest/gtest.h>
+
+#include "Panel/model/view_model.h"
+#include "Panel/testing/view_fixture.h"
+#include "Panel/views/rules/categories_rules.h"
+#include "Panel/views/rules/dashboard_rules.h"
+#include "Panel/views/rules/day_range.h"
+#include "Panel/views/rules/hero_text.h"
+#include "Panel/views/rules/setup_rules.h"
+
+namespace panel::views {
+namespace {
+
+using model::ViewModel;
+
+ViewModel dashboardModel() {
+  auto vm = model::decodeViewModel(panel::testing::dashboardView());
+  EXPECT_TRUE(vm.has_value());
+  return vm ? *vm : ViewModel{};
+}
+
+QString eventName(const QVariant& event) {
+  return event.typeId() == QMetaType::QString ? event.toString() : event.toMap().firstKey();
+}
+
+TEST(Pickers, OptionalEntriesFollowTheirLabels) {
+  model::Labels t;
+  t.iphone = "iPhone";
+  t.mac = "Mac";
+  t.day = "Day";
+  t.week = "Week";
+  t.month = "Month";
+  EXPECT_EQ(deviceOptions(t), (QList<PickerOption>{{"ios", "iPhone"}, {"mac", "Mac"}}));
+  EXPECT_EQ(modeOptions(t).size(), 3);
+  EXPECT_EQ(categoriesDeviceOptions(t).first(), (PickerOption{"all", "All Devices"}));
+  t.allDevices = "Everything";
+  t.all = "All";
+  EXPECT_EQ(deviceOptions(t).first(), (PickerOption{"all", "Everything"}));
+  EXPECT_EQ(modeOptions(t).last(), (PickerOption{"all", "All"}));
+  EXPECT_EQ(categoriesDeviceOptions(t).first(), (PickerOption{"all", "Everything"}));
+}
+
+TEST(PeriodStep, RefusedStepsSendNothing) {
+  ViewModel vm = dashboardModel();
+  struct Case {
+    bool nextDisabled;
+    std::optional<bool> prevDisabled;
+    int step;
+    std::optional<QString> event;
+  };
+  const Case cases[]{{false, std::nullopt, +1, "Next"}, {true, std::nullopt, +1, std::nullopt},
+                     {true, std::nullopt, -1, "Prev"},  {false, false, -1, "Prev"},
+                     {false, true, -1, std::nullopt},   {false, false, 0, std::nullopt}};
+  for (const Case& c : cases) {
+    vm.nextDisabled = c.nextDisabled;
+    vm.prevDisabled = c.prevDisabled;
+    EXPECT_EQ(periodStepEvent(vm, c.step), c.event) << c.step << " " << c.nextDisabled;
+  }
+}
+
+TEST(Banner, ButtonOnlyWithItsText) {
+  ViewModel vm = dashboardModel();
+  vm.banner = "Sync is late";
+  vm.bannerAction = model::SetupButton{"Restart", model::JSONValue(QString("restartSync")), true};
+  EXPECT_EQ(bannerEvent(vm), QVariant(QVariantMap{{"SetupAction", "restartSync"}}));
+  EXPECT_EQ(bannerButtonLabel(vm), QString("Restart"));
+  vm.banner.reset();
+  EXPECT_EQ(bannerEvent(vm), std::nullopt);
+  EXPECT_EQ(bannerButtonLabel(vm), std::nullopt);
+}
+
+TEST(Body, AnimationKeyAndPeriodText) {
+  ViewModel vm = dashboardModel();
+  model::Dashboard d = *vm.dash;
+  d.period = "2026-11";
+  vm.listMode = "apps";
+  vm.distMode = "cats";
+  vm.distScope = "period";
+  d.hero.value = "3h 2m";
+  d.list.rows.resize(2);
+  EXPECT_EQ(bodyAnimationKey(vm, d), "2026-11|3h 2m|2|apps|cats|period");
+  d.period.reset();
+  vm.rangeLabel = "November";
+  EXPECT_EQ(periodText(vm, d), "November");
+  EXPECT_TRUE(bodyAnimationKey(vm, d).startsWith("November|"));
+}
+
+TEST(Body, SwitchesOfferTheOtherMode) {
+  model::Labels t;
+  t.apps = "Apps";
+  t.categories = "Categories";
+  EXPECT_EQ(modeSwitch("cats", "SetListMode", t), (SwitchLink{"Apps", QVariantMap{{"SetListMode", "apps"}}}));
+  EXPECT_EQ(modeSwitch("apps", "SetDistMode", t), (SwitchLink{"Categories", QVariantMap{{"SetDistMode", "cats"}}}));
+  EXPECT_EQ(modeSwitch("odd", "SetListMode", t).event, QVariant(QVariantMap{{"SetListMode", "cats"}}));
+  t.showApps = "Show Apps";
+  t.showCategories = "Show Categories";
+  EXPECT_EQ(modeSwitch("cats", "SetListMode", t).title, "Show Apps");
+  EXPECT_EQ(modeSwitch("apps", "SetListMode", t).title, "Show Categories");
+
+  ViewModel vm = dashboardModel();
+  vm.t.showGroups.reset();
+  vm.showGroups = true;
+  EXPECT_EQ(groupsSwitch(vm), std::nullopt);
+  vm.t.showGroups = "Show Groups";
+  vm.t.showCategories.reset();
+  vm.t.categories = "Categories";
+  EXPECT_EQ(groupsSwitch(vm), (SwitchLink{"Categories", QVariantMap{{"SetShowGroups", false}}}));
+  vm.showGroups.reset();
+  EXPECT_EQ(groupsSwitch(vm), (SwitchLink{"Show Groups", QVariantMap{{"SetShowGroups", true}}}));
+}
+
+TEST(Body, NotesAndInfos) {
+  ViewModel vm = dashboardModel();
+  vm.t.notifications = "Notifications";
+  vm.t.infos = model::Infos{"web", "notes", "picks", std::nullopt};
+  vm.t.pickupsNote = "note";
+  vm.totalInfo.reset();
+  for (const auto& [device, shows] : {std::pair{"ios", true}, {"all", true}, {"mac", false}}) {
+    vm.device = device;
+    EXPECT_EQ(showsNotificationsNote(vm), shows) << device;
+  }
+  vm.device = "ios";
+  EXPECT_EQ(pickupsInfo(vm), QString("picks"));
+  EXPECT_EQ(pickupsNote(vm), std::nullopt);
+  EXPECT_EQ(checkInfo({"k", "v", QString("websites")}, vm.t.infos), QString("web"));
+  EXPECT_EQ(checkInfo({"k", "v", QString("macLock")}, vm.t.infos), std::nullopt);
+  EXPECT_EQ(checkInfo({"k", "v", std::nullopt}, vm.t.infos), std::nullopt);
+  EXPECT_EQ(heroInfo(vm), QString("web"));
+  vm.totalInfo = "total";
+  EXPECT_EQ(heroInfo(vm), QString("total"));
+  vm.device = "mac";
+  EXPECT_EQ(heroInfo(vm), QString("total"));
+  vm.totalInfo.reset();
+  EXPECT_EQ(heroInfo(vm), std::nullopt);
+
+  vm.t.infos.reset();
+  vm.device = "ios";
+  EXPECT_FALSE(showsNotificationsNote(vm));
+  EXPECT_EQ(pickupsInfo(vm), std::nullopt);
+  EXPECT_EQ(pickupsNote(vm), QString("note"));
+  EXPECT_EQ(checkInfo({"k", "v", QString("websites")}, vm.t.infos), std::nullopt);
+  EXPECT_EQ(heroInfo(vm), std::nullopt);
+
+  EXPECT_EQ(checkValuePriority("1234567890"), 2);
+  EXPECT_EQ(checkValuePriority("12345678901"), 0);
+}
+
+TEST(UpdatedLine, FollowsRefreshingAndTheLabels) {
+  ViewModel vm = dashboardModel();
+  vm.t.updateNow = "Update now";
+  vm.t.updating = "Updating…";
+  vm.updated.reset();
+  vm.refreshing.reset();
+  EXPECT_EQ(updatedLine(vm, true), (UpdatedLineState{std::nullopt, false, true, "Update now", true}));
+  vm.refreshing = true;
+  EXPECT_EQ(updatedLine(vm, true), (UpdatedLineState{std::nullopt, true, true, "Updating…", false}));
+  vm.t.updating.reset();
+  EXPECT_EQ(updatedLine(vm, true).linkText, "Update now");
+  EXPECT_FALSE(updatedLine(vm, true).linkEnabled);
+  EXPECT_FALSE(updatedLine(vm, false).link);
+  vm.t.updateNow.reset();
+  vm.updated = "Updated 10:02";
+  EXPECT_EQ(updatedLine(vm, true), (UpdatedLineState{QString("Updated 10:02"), true, false, "", false}));
+}
+
+TEST(HeroText, MainChangeAndWordings) {
+  const QString em = QString(QChar(0x2003));
+  EXPECT_EQ(mainChangeText("12% less than last week ↓" + em + "14h 3m total"), QString("12% less than last week ↓"));
+  EXPECT_EQ(mainChangeText(em + em + "14h 3m total"), std::nullopt);
+  EXPECT_EQ(mainChangeText(""), std::nullopt);
+
+  struct Case {
+    QString text;
+    bool up;
+    QStringList wordings;
+  };
+  const Case cases[]{
+      {"12% less than last week ↓", false, {"12% from last week", "12% last week", "12%"}},
+      {"5% more than the day before ↑", true, {"5% from the day before", "5% day before", "5%"}},
+      {"↑ both ↓", true, {"both", "both", "both"}},
+      {"no arrow", false, {"no arrow", "no arrow", "no"}},
+      {em + "  ", false, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    const auto w = heroChangeWording(c.text);
+    EXPECT_EQ(w.up, c.up) << c.text.toStdString();
+    EXPECT_EQ(w.wordings, c.wordings) << c.text.toStdString();
+  }
+}
+
+TEST(DayRange, ReadsStrictlyAndKeepsTheRangeOrdered) {
+  const QDate now(2026, 12, 16);
+  EXPECT_EQ(parseDay("2024-02-29"), QDate(2024, 2, 29));
+  for (const char* bad : {"2023-02-29", "2026-02-30", "2026-2-03", "26-02-03", "2026/02/03", "２０２６-02-03", ""})
+    EXPECT_EQ(parseDay(bad), std::nullopt) << bad;
+  EXPECT_EQ(formatDay(QDate(812, 3, 4)), "0812-03-04");
+
+  EXPECT_EQ(dayRange(QString("2026-12-01"), QString("2026-11-01"), QString("2026-12-10"), now),
+            (DayRange{QDate(2026, 11, 1), QDate(2026, 12, 10), QDate(2026, 12, 1)}));
+  // firstDay after today: today only.
+  EXPECT_EQ(dayRange(std::nullopt, QString("2026-12-12"), QString("2026-12-10"), now),
+            (DayRange{QDate(2026, 12, 10), QDate(2026, 12, 10), now}));
+  // Neither: the current day only; an anchor that is no day starts on now.
+  EXPECT_EQ(dayRange(QString("2026-02-30"), std::nullopt, std::nullopt, now), (DayRange{now, now, now}));
+}
+
+TEST(CategoryRows, MenusAndEvents) {
+  const QList<MenuOption> options{{"games", "Games", QString("#FF9500")}, {"social", "Social", std::nullopt}};
+  RowMenu menu = rowMenu("games", true, QString("social"), options);
+  EXPECT_EQ(menu.label, "Games");
+  EXPECT_EQ(menu.color, QString("#FF9500"));
+  EXPECT_TRUE(menu.bold);
+  EXPECT_EQ(menu.entries, (QStringList{"Games  \u2713", "Social"}));
+  EXPECT_EQ(menu.defaultLabel, QString("Social"));
+  EXPECT_EQ(menu.defaultColor, std::nullopt);
+
+  menu = rowMenu("weird", false, QString("social"), options);  // matches no entry; not changed
+  EXPECT_EQ(menu.label, "weird");
+  EXPECT_EQ(menu.color, std::nullopt);
+  EXPECT_FALSE(menu.bold);
+  EXPECT_EQ(menu.entries, (QStringList{"Games", "Social"}));
+  EXPECT_EQ(menu.defaultLabel, std::nullopt);
+  EXPECT_EQ(rowMenu("games", true, QString("gone"), options).defaultLabel, std::nullopt);
+  EXPECT_EQ(rowMenu("games", true, std::nullopt, options).defaultLabel, std::nullopt);
+
+  model::CategoryRow row;
+  row.key = "mac:com.example.app";
+  row.category = "games";
+  EXPECT_EQ(categoryPick(row, "games"), std::nullopt);
+  EXPECT_EQ(categoryPick(row, "social"),
+            QVariant(QVariantMap{{"SetCategory", QVariantMap{{"key", row.key}, {"category", "social"}}}}));
+  const QVariantMap reset = categoryReset(row).toMap()["SetCategory"].toMap();
+  EXPECT_TRUE(reset["category"].isNull());
+  EXPECT_EQ(reset["category"].typeId(), QMetaType::Nullptr);
+
+  model::GroupRow group;
+  group.category = "games";
+  group.group = "distracting";
+  EXPECT_EQ(groupPick(group, "distracting"), std::nullopt);
+  EXPECT_EQ(eventName(*groupPick(group, "neutral")), "SetGroup");
+  EXPECT_EQ(groupReset(group).toMap()["SetGroup"].toMap()["group"].typeId(), QMetaType::Nullptr);
+}
+
+TEST(CategoriesScreen, GroupsSectionNeedsRowsAndOptions) {
+  model::CategoriesVm c;
+  EXPECT_FALSE(showsGroups(c));
+  c.groups = QList<model::GroupRow>{};
+  c.groupOptions = QList<model::GroupOption>{};
+  EXPECT_FALSE(showsGroups(c));  // empty rows
+  c.groups->append(model::GroupRow{});
+  EXPECT_TRUE(showsGroups(c));   // options present though empty
+  c.groupOptions.reset();
+  EXPECT_FALSE(showsGroups(c));
+  EXPECT_EQ(groupsTitle(c), "Groups");
+  c.groupsTitle = "Productivity";
+  EXPECT_EQ(groupsTitle(c), "Productivity");
+}
+
+TEST(SetupSteps, TintsStatusesAndEvents) {
+  EXPECT_EQ(stepTint(QString("purple")), "purpleColor");
+  EXPECT_EQ(stepTint(QString("green")), "greenColor");
+  EXPECT_EQ(stepTint(QString("gray")), "grayColor");
+  EXPECT_EQ(stepTint(QString("Purple")), "accentBlue");
+  EXPECT_EQ(stepTint(std::nullopt), "accentBlue");
+  EXPECT_EQ(stepSymbol(std::nullopt), "checklist");
+  EXPECT_EQ(stepSymbol(QString("lock.shield")), "lock.shield");
+
+  struct Case {
+    const char* status;
+    bool checkmark;
+    const char* color;
+    double opacity;
+  };
+  const Case cases[]{{"ok", true, "greenColor", 1},          {"waiting", false, "orangeColor", 1},
+                     {"todo", false, "accentBlue", 1},       {"blocked", false, "tertiaryText", 0.45},
+                     {"skipped", false, "tertiaryText", 1},  {"optional", false, "tertiaryText", 1},
+                     {"whatever", false, "tertiaryText", 1}};
+  for (const Case& c : cases) {
+    const auto look = stepStatusLook(c.status);
+    EXPECT_EQ(look.checkmark, c.checkmark) << c.status;
+    EXPECT_EQ(look.color, c.color) << c.status;
+    EXPECT_EQ(look.opacity, c.opacity) << c.status;
+  }
+
+  model::SetupVm s;
+  EXPECT_EQ(continueEvent(s), std::nullopt);
+  s.ready = true;
+  EXPECT_EQ(continueEvent(s), QVariant(QVariantMap{{"SetupAction", "continue"}}));
+  const model::SetupButton login{"Open at login", model::JSONValue(model::JSONValue::Object{{"loginItem", model::JSONValue(true)}}), false};
+  EXPECT_EQ(setupButtonEvent(login), QVariant(QVariantMap{{"SetupAction", QVariantMap{{"loginItem", true}}}}));
+}
+
+}  // namespace
+}  // namespace panel::views
