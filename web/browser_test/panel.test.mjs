@@ -128,6 +128,11 @@ test("a click on a bar and the arrow keys send the panel's events", async () => 
 
   await page.locator("body").press("ArrowLeft");
   assert.deepEqual((await sent()).pop(), "Prev");
+  // The day picker anchors the period on the picked day.
+  const firstDay = await page.evaluate(() => window.dwbPanel.vm.firstDay);
+  await page.locator("[data-focus=day-picker]").fill(firstDay);
+  assert.deepEqual((await sent()).pop(), { SetAnchor: firstDay });
+  await settle(page, `vm && vm.anchor === ${JSON.stringify(firstDay)}`);
   // The focus stays on the control that had it across redraws.
   await page.locator("[data-focus=mode-week]").focus();
   await page.keyboard.press("Enter");

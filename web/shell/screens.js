@@ -32,9 +32,10 @@ function iconUrl(key) {
 
 function icon(vm, size = 28) {
   if (!vm) return null;
-  const url = vm.image ? iconUrl(vm.image) : null;
+  // A category's tile is its colour and letter; only apps have images to fetch.
+  const url = vm.image && !vm.badge ? iconUrl(vm.image) : null;
   const style = { width: `${size}px`, height: `${size}px` };
-  if (url && !vm.badge) return h("img", { class: "icon", src: url, alt: "", style });
+  if (url) return h("img", { class: "icon", src: url, alt: "", style });
   return h("span", {
     class: vm.badge ? "icon badge" : "icon letter",
     style: { ...style, ...(vm.badge ? { background: hexColor(vm.color) } : {}) },
@@ -88,6 +89,7 @@ function header(vm, send) {
         h("input", {
           type: "date", class: "day-picker", "data-focus": "day-picker", "aria-labelledby": "range-label",
           value: vm.anchor, min: vm.firstDay ?? null, max: vm.today,
+          onclick: (e) => e.target.showPicker?.(),
           onchange: (e) => e.target.value && send({ SetAnchor: e.target.value }),
         })),
       h("button", { class: "step", "data-focus": "next", "aria-label": t.next, title: t.next, disabled: vm.nextDisabled || null, onclick: () => send("Next") }, "›")));
