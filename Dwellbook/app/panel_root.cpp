@@ -2,9 +2,11 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "Dwellbook/menu/options_button.h"
 #include "Panel/core/panel_core.h"
 #include "Panel/theme/environment.h"
 #include "Panel/views/qt/engine.h"
@@ -26,7 +28,7 @@ DonationLink donationLink() {
   return {QString::fromUtf8(DWB_DONATION_LABEL), QUrl(QString::fromUtf8(DWB_DONATION_PAGE))};
 }
 
-QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent) {
+QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent, menu::OptionsMenu* options) {
   auto* view = new QQuickWidget(parent);
   view->setResizeMode(QQuickWidget::SizeRootObjectToView);
   panel::views::prepareEngine(*view->engine());
@@ -35,6 +37,15 @@ QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent) {
   auto* screens = new panel::views::Screens(core, panel::views::Screens::Mode::Live, environment, view);
   const DonationLink donation = donationLink();
   screens->setDonation(donation.label, donation.page);
+  // The options button, made before the screens so each header takes it
+  // when made; the view owns it wherever a header places it.
+  if (options != nullptr) {
+    if (QQuickItem* button = menu::createOptionsButton(*view->engine(), *options, nullptr)) {
+      button->setParent(view);
+      button->setObjectName(QStringLiteral("optionsButton"));
+      environment->setAccessory(button);
+    }
+  }
   // Qt 6.4's QQuickWidget takes no initial properties: the root is made
   // here with its screens and handed over.
   auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelView.qml")),

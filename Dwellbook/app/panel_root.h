@@ -2,7 +2,7 @@
 // PanelView, which chooses the spinner, setup screen or dashboard and lays
 // the preparing sheet over it) in a Qt Quick widget, drawn live from the
 // process's one panel core, with the header's donation link this build
-// names.
+// names and the application's options button as the header's accessory.
 #pragma once
 
 #include <QString>
@@ -12,6 +12,9 @@ class QWidget;
 
 namespace panel {
 class PanelCore;
+}
+namespace dwellbook::menu {
+class OptionsMenu;
 }
 
 namespace dwellbook::app {
@@ -24,8 +27,9 @@ struct DonationLink {
 };
 DonationLink donationLink();
 
-// The root view for `core`. QML that fails to load is logged and leaves the
-// view empty.
-QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent);
+// The root view for `core`, with the options button over `options` as the
+// accessory of the screens' headers (none: no button). QML that fails to
+// load is logged and leaves the view empty.
+QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent, menu::OptionsMenu* options = nullptr);
 
 }  // namespace dwellbook::app
