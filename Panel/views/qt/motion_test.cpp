@@ -6,6 +6,8 @@
 #include <QAnimationDriver>
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 #include "Panel/testing/view_fixture.h"
 #include "Panel/views/qt/category_rows_model.h"
@@ -145,44 +147,72 @@ TEST(Motions, APeriodStepSlidesTheOldPaneOutAndTheNewOneIn) {
   }
 }
 
-TEST(Motions, ListRowsStayAndFadeToTheirNewApp) {
-  for (bool still : {false, true}) {
-    auto h = harness(still);
-    auto doc = dashboardView();
-    h->open(doc);
-    SteppedTime time;
-    QQuickItem* row = h->findAll("appRow").at(0);
-    const QString before = h->findIn(row, "appRowName")->property("text").toString();
+// The list's rows, the time-of-day slice's top app and the pickups'
+// first-app rows stay by position and fade their text to the next app's.
+TEST(Motions, RowsStayAndFadeToTheirNextApp) {
+  struct Case {
+    const char* row;
+    const char* label;
+    std::size_t index;  // of the row edited
+    std::function<void(util::json::Value&)> edit;
+  };
+  const Case cases[] = {
+      {"appRow", "appRowName", 0,
+       [](util::json::Value& d) { set(d, {"dash", "list", "rows", std::size_t{0}}, "name", "Another App"); }},
+      {"sliceRow", "sliceSub", 1,
+       [](util::json::Value& d) { set(d, {"dash", "dist", "slices", std::size_t{1}}, "sub", "Another App"); }},
+      {"firstRow", "firstRowName", 0,
+       [](util::json::Value& d) {
+         set(d, {"dash", "pickups", "first", std::size_t{0}}, "id", "com.example.another");
+         set(d, {"dash", "pickups", "first", std::size_t{0}}, "name", "Another App");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool still : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.row << (still ? " still" : " live"));
+      auto h = harness(still);
+      auto doc = dashboardView();
+      h->open(doc);
+      SteppedTime time;
+      QQuickItem* row = h->findAll(c.row).value(qsizetype(c.index));
+      ASSERT_NE(row, nullptr);
+      const QString before = h->findIn(row, c.label)->property("text").toString();
 
-    set(doc, {"dash", "list", "rows", std::size_t{0}}, "name", "Another App");
-    h->show(withHero(doc, "1h 1m"));
-    EXPECT_EQ(h->findAll("appRow").at(0), row) << "the row keeps its place and its item";
-    const auto names = h->findAll("appRowName", false);
-    QList<QQuickItem*> inRow;
-    for (QQuickItem* name : names)
-      if (row->isAncestorOf(name)) inRow.append(name);
-    if (still) {
-      ASSERT_EQ(inRow.size(), 1);
-      EXPECT_EQ(inRow[0]->property("text").toString(), "Another App");
-      continue;
+      c.edit(doc);
+      h->show(withHero(doc, "1h 1m"));
+      EXPECT_EQ(h->findAll(c.row).at(qsizetype(c.index)), row) << "the row keeps its place and its item";
+      QList<QQuickItem*> inRow;
+      for (QQuickItem* label : h->findAll(c.label, false))
+        if (row->isAncestorOf(label)) inRow.append(label);
+      if (still) {
+        ASSERT_EQ(inRow.size(), 1);
+        EXPECT_NE(inRow[0]->property("text").toString(), before);
+        continue;
+      }
+      ASSERT_EQ(inRow.size(), 2);  // the old text fading out over the new one fading in
+      time.step(*h, 60);
+      EXPECT_EQ(inRow[0]->property("text").toString(), before);
+      EXPECT_LT(opacityIn(inRow[0], row), 1);
+      EXPECT_GT(opacityIn(inRow[1], row), 0);
+      EXPECT_LT(opacityIn(inRow[1], row), 1);
+      time.step(*h, kSettled);
+      const QString after = h->findIn(row, c.label)->property("text").toString();
+      EXPECT_NE(after, before);
+      EXPECT_EQ(after, inRow[1]->property("text").toString());
     }
-    ASSERT_EQ(inRow.size(), 2);  // the old name fading out over the new one fading in
-    time.step(*h, 60);
-    EXPECT_EQ(inRow[0]->property("text").toString(), before);
-    EXPECT_LT(opacityIn(inRow[0], row), 1);
-    EXPECT_GT(opacityIn(inRow[1], row), 0);
-    EXPECT_LT(opacityIn(inRow[1], row), 1);
-    time.step(*h, kSettled);
-    EXPECT_EQ(h->findIn(row, "appRowName")->property("text").toString(), "Another App");
-
-    // A shorter list drops rows at its end only.
-    const auto rows = h->findAll("appRow");
-    at(doc, {"dash", "list", "rows"}).as_array().pop_back();
-    h->show(doc);
-    const auto fewer = h->findAll("appRow");
-    ASSERT_EQ(fewer.size(), rows.size() - 1);
-    EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), rows.begin()));
   }
+}
+
+TEST(Motions, AShorterListDropsRowsAtItsEndOnly) {
+  auto h = harness(false);
+  auto doc = dashboardView();
+  h->open(doc);
+  const auto rows = h->findAll("appRow");
+  at(doc, {"dash", "list", "rows"}).as_array().pop_back();
+  h->show(doc);
+  const auto fewer = h->findAll("appRow");
+  ASSERT_EQ(fewer.size(), rows.size() - 1);
+  EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), rows.begin()));
 }
 
 TEST(Motions, TheRangeLabelCountsToTheNextPeriod) {
