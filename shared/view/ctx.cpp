@@ -22,7 +22,7 @@ UseList without_mac_keys(const ViewCtx& ctx, std::span<const stats::Use> uses) {
     return UseList::borrowed(model.ios_uses);
   }
   const auto is_mac = [](const stats::Use& use) { return stats::is_mac_key(use.key); };
-  if (std::ranges::none_of(uses, is_mac)) return UseList::borrowed(uses);
+  if (std::none_of(uses.begin(), uses.end(), is_mac)) return UseList::borrowed(uses);
   std::vector<stats::Use> kept;
   kept.reserve(uses.size());
   for (const stats::Use& use : uses) {
