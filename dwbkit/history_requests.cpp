@@ -188,7 +188,7 @@ Reply events(const Query& query, KitRef kit) {
   for (const auto& use : window->uses) {
     if (body.size() > 1) body.push_back(',');
     body.append(kOpen);
-    util::json::write_double(body, use.seconds());
+    append_seconds(body, wrap_sub(use.to_us, use.from_us));
     body.append(key_parts[use.key]);
     append_store_time_text(body, use.from_us);
     body.append(kClose);

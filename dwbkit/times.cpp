@@ -1,6 +1,9 @@
 #include "dwbkit/times.h"
 
+#include <charconv>
+
 #include "util/civil_days.h"
+#include "util/json.h"
 
 namespace dwbkit {
 namespace {
@@ -147,6 +150,36 @@ std::size_t utc_text_size(std::int64_t unix_us) {
   std::string out;
   append_utc_text(out, unix_us);
   return out.size();
+}
+
+void append_seconds(std::string& out, std::int64_t micros) {
+  // From 10 µs to 10^15 µs the decimal has at most 15 significant digits,
+  // which its double keeps: the shortest text that reads back as the double
+  // is the decimal itself, and the writer lays it out without an exponent.
+  // Other lengths take the writer's own road.
+  const std::uint64_t magnitude =
+      micros < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(micros) : static_cast<std::uint64_t>(micros);
+  if (magnitude < 10 || magnitude >= 1'000'000'000'000'000) {
+    util::json::write_double(out, static_cast<double>(micros) / 1e6);
+    return;
+  }
+  char buf[32];
+  char* p = buf;
+  if (micros < 0) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, magnitude / 1'000'000).ptr;
+  *p++ = '.';
+  std::uint64_t fraction = magnitude % 1'000'000;
+  if (fraction == 0) {
+    *p++ = '0';
+  } else {
+    int width = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --width;
+    }
+    p = put_digits(p + width, fraction, width) + width;
+  }
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::optional<std::int64_t> parse_rfc3339_ms(std::string_view text) {
