@@ -47,8 +47,9 @@ function(dwb_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 
-  if(testing_sources)
+  if(testing_sources AND TARGET GTest::gtest)
     # Test-support code (fixture writers, fakes) other modules' tests may use.
+    # (The browser build has no GoogleTest and no tests.)
     add_library(${name}_testing STATIC ${testing_sources})
     target_link_libraries(${name}_testing PUBLIC ${name} GTest::gtest)
   endif()

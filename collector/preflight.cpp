@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +13,7 @@
 #include "collector/dir_handle.h"
 #include "collector/stream_layout.h"
 #include "collector/sync_db.h"
+#include "util/number.h"
 #include "util/saturating.h"
 
 namespace collector::preflight {
@@ -92,10 +92,9 @@ std::optional<double> column_number(sqlite3_stmt* stmt, int col) {
 // A number written as text, the whole text ("1.5", "+7", "1e9").
 std::optional<double> parse_number(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
+  const auto value = util::number::parse(text);
+  if (!value) return std::nullopt;
+  return *value;
 }
 
 std::optional<std::int64_t> open_since(sqlite3* db) {

@@ -1,16 +1,10 @@
 // The reply of the kit's three core functions (dwb_core_update,
-// dwb_core_resolve, dwb_core_view): the app core's success text wrapped
-// unchanged as {"ok":<text>}, or its error text as {"err":"<text>"}.
+// dwb_core_resolve, dwb_core_view); the browser build wraps its replies the
+// same way, so the wrapper lives with the core's entry points.
 #pragma once
 
-#include <expected>
-#include <string>
+#include "shared/native/core_reply.h"
 
 namespace dwbkit {
-
-// {"ok": followed by the success text exactly as given (already JSON: neither
-// parsed nor escaped again) and "}"; or the compact JSON object
-// {"err": error text}.
-std::string to_c_reply(const std::expected<std::string, std::string>& result);
-
+using shared::native::to_c_reply;
 }  // namespace dwbkit

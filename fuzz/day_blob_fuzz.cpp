@@ -1,4 +1,4 @@
-// fuzz-sources: dwbkit/day_blob.cpp dwbkit/times.cpp shared/app/json_read.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/utf8.cpp util/base64.cpp
+// fuzz-sources: dwbkit/day_blob.cpp dwbkit/times.cpp shared/app/json_read.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp util/base64.cpp
 // fuzz-libs: -lz -lfmt
 // Day blobs come from the cloud: any bytes, base64 text or not, must decode
 // to intervals or to an error, never crash or inflate without bound, and what

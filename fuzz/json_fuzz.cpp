@@ -1,4 +1,4 @@
-// fuzz-sources: util/json.cpp util/json_read.cpp util/json_write.cpp util/utf8.cpp
+// fuzz-sources: util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp
 //
 // Any input either fails with a positioned fault or reads to a value that,
 // written and read again, is the same value and writes to the same text.

@@ -1,4 +1,4 @@
-// fuzz-sources: Dwellbook/cloud/record_file.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/utf8.cpp util/base64.cpp
+// fuzz-sources: Dwellbook/cloud/record_file.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp util/base64.cpp
 // fuzz-libs: -lfmt
 // Record files arrive through a shared folder from other machines: any bytes
 // must read to a record or an error, never crash; an asset of a record read

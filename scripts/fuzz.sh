@@ -43,9 +43,9 @@ for src in "${targets[@]}"; do
   fi
 
   echo "fuzz: building $name"
-  # fuzz/compat stands in for headers clang 14 cannot compile with libstdc++ 12.
+  # compat/ stands in for headers clang 14 cannot compile with libstdc++ 12.
   "$cxx" -std=c++2b -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -isystem fuzz/compat -I. "$src" "${sources[@]}" "${libs[@]}" -o "$out/$name"
+    -isystem compat -I. "$src" "${sources[@]}" "${libs[@]}" -o "$out/$name"
 
   # New inputs go to a scratch corpus; the committed seeds stay as they are.
   scratch="$out/corpus/$short"

@@ -22,6 +22,12 @@ packages=(
   # the local web server; Chromium for its browser test (node and npm, which
   # install playwright-core, come with the machine), wrk for its load benchmark
   libasio-dev chromium wrk
+  # "Connect to Claude…" packs the extension archive with Info-ZIP's zip
+  zip
+  # the browser build: the app core compiled to WebAssembly (its Abseil, ICU
+  # and fmt come from Debian's sources, scripts/wasm-deps.sh; dpkg-dev unpacks
+  # them), the zone database it embeds
+  emscripten dpkg-dev
 )
 
 missing=()

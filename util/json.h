@@ -121,6 +121,11 @@ std::expected<Value, ParseError> parse(std::string_view text, ParseOptions optio
 // Writes `value` compactly, object keys in ascending byte order.
 std::string write(const Value& value);
 void write_to(std::string& out, const Value& value);
+// Writes `value` for people to read: one element or member per line, two
+// spaces of indent per level, `"key": value`, object keys in ascending byte
+// order, "[]" and "{}" for empty containers, no line feed at the end.
+// Strings are escaped as `write` escapes them ("/" stays as it is).
+std::string write_pretty(const Value& value);
 
 // Appends the shortest text that reads back as `d`, a whole value keeping
 // ".0" ("60.0", "1e16", "1e-7"); non-finite values become "null".

@@ -9,7 +9,6 @@
 // Containers are read with an explicit stack, so hostile nesting costs heap,
 // not native stack, and stops at the nesting limit.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "util/json.h"
+#include "util/number.h"
 
 namespace util::json {
 namespace {
@@ -425,13 +425,14 @@ bool Reader::read_number(Value& out) {
   }
 
   double d = 0;
-  const char* first = reinterpret_cast<const char*>(s_ + begin);
-  const char* last = reinterpret_cast<const char*>(s_ + i_);
-  auto [ptr, ec] = std::from_chars(first, last, d);
-  if (ec == std::errc::result_out_of_range) {
+  const std::string_view text(reinterpret_cast<const char*>(s_ + begin), i_ - begin);
+  const auto parsed = util::number::parse(text);
+  if (parsed) {
+    d = *parsed;
+  } else if (parsed.error() == util::number::ParseError::kOutOfRange) {
     if (decimal_exponent_is_positive(begin, i_)) return fail(kNumberOutOfRange);
     d = negative ? -0.0 : 0.0;  // too small: rounds to zero
-  } else if (ec != std::errc() || ptr != last) {
+  } else {
     return fail(kInvalidNumber);  // not reached: the text was checked above
   }
   if (std::isinf(d)) return fail(kNumberOutOfRange);

@@ -369,6 +369,29 @@ TEST(JsonWrite, ObjectKeysInByteOrder) {
   EXPECT_EQ(write(*parsed), R"({"a":{"b":3,"y":2},"m":[],"z":1})");
 }
 
+TEST(JsonWrite, PrettyIndentsSortsAndReadsBack) {
+  auto parsed = parse(R"({"z":[1,{"b":"a/b","a":[]}],"a":{},"m":"${x}/y","n":null})");
+  ASSERT_TRUE(parsed);
+  const std::string pretty = write_pretty(*parsed);
+  EXPECT_EQ(pretty,
+            "{\n"
+            "  \"a\": {},\n"
+            "  \"m\": \"${x}/y\",\n"
+            "  \"n\": null,\n"
+            "  \"z\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"a\": [],\n"
+            "      \"b\": \"a/b\"\n"
+            "    }\n"
+            "  ]\n"
+            "}");
+  auto reread = parse(pretty);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(*reread, *parsed);
+  EXPECT_EQ(write_pretty(Value("q\"")), "\"q\\\"\"");
+}
+
 TEST(JsonWriter, KeepsCallOrderAndPlacesCommas) {
   Writer w;
   w.begin_object()

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "util/json.h"
+#include "util/number.h"
 #include "util/utf8.h"
 
 namespace util::json {
@@ -90,24 +91,13 @@ void write_double(std::string& out, double d) {
     out += std::signbit(d) ? "-0.0" : "0.0";
     return;
   }
-  // The shortest digits that read back as `d`, as d.ddde±x.
-  char buf[32];
-  auto result = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  const char* p = buf;
-  if (*p == '-') {
-    out += '-';
-    ++p;
-  }
-  char digits[20];
-  int n = 0;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') digits[n++] = *p;
-  }
-  int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), result.ptr, exponent);
-  // value = 0.digits x 10^kk; laid out as the ryu crate (and so serde_json)
-  // lays out an f64.
-  const int kk = exponent + 1;
+  // The shortest digits that read back as `d`: d = ±0.digits x 10^kk.
+  const util::number::Decimal shortest = util::number::shortest(d);
+  if (shortest.negative) out += '-';
+  const char* digits = shortest.digits;
+  const int n = shortest.count;
+  // Laid out as the ryu crate (and so serde_json) lays out an f64.
+  const int kk = shortest.point;
   if (n <= kk && kk <= 16) {
     out.append(digits, n);
     out.append(kk - n, '0');
@@ -138,6 +128,7 @@ void write_valid_string(std::string& out, std::string_view s) {
   while (first < s.size() && kEscape[static_cast<unsigned char>(s[first])] == 0) ++first;
   if (first == s.size()) {
     // Nothing to escape (the usual case): one copy, quotes included.
+#if defined(__cpp_lib_string_resize_and_overwrite)
     // The operation ignores the size it is handed: g++ 12's library passes
     // the grown capacity there, not the size asked for.
     const std::size_t old = out.size();
@@ -148,6 +139,11 @@ void write_valid_string(std::string& out, std::string_view s) {
       buf[total - 1] = '"';
       return total;
     });
+#else
+    out += '"';  // the browser build's library lacks resize_and_overwrite
+    out.append(s);
+    out += '"';
+#endif
     return;
   }
   out += '"';
@@ -188,6 +184,50 @@ void write_to(std::string& out, const Value& value) { write_value(out, value); }
 std::string write(const Value& value) {
   std::string out;
   write_value(out, value);
+  return out;
+}
+
+namespace {
+
+void write_pretty_value(std::string& out, const Value& value, std::size_t depth) {
+  const auto line = [&out](std::size_t level) {
+    out += '\n';
+    out.append(2 * level, ' ');
+  };
+  if (value.is_array() && !value.as_array().empty()) {
+    out += '[';
+    bool first = true;
+    for (const Value& element : value.as_array()) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write_pretty_value(out, element, depth + 1);
+    }
+    line(depth);
+    out += ']';
+  } else if (value.is_object() && !value.as_object().empty()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, member] : value.as_object()) {
+      if (!first) out += ',';
+      first = false;
+      line(depth + 1);
+      write_string(out, key);
+      out += ": ";
+      write_pretty_value(out, member, depth + 1);
+    }
+    line(depth);
+    out += '}';
+  } else {
+    write_value(out, value);  // scalars, "[]" and "{}"
+  }
+}
+
+}  // namespace
+
+std::string write_pretty(const Value& value) {
+  std::string out;
+  write_pretty_value(out, value, 0);
   return out;
 }
 

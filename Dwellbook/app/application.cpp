@@ -8,6 +8,7 @@
 #include "Dwellbook/app/export_saver.h"
 #include "Dwellbook/app/kit.h"
 #include "Dwellbook/app/mac_host.h"
+#include "Dwellbook/app/panel_root.h"
 #include "Dwellbook/app/panel_window.h"
 #include "Dwellbook/app/sync_restart.h"
 #include "Dwellbook/app/tray.h"
@@ -15,12 +16,18 @@
 #include "Dwellbook/app/web_server.h"
 #include "Dwellbook/app/xdg_autostart.h"
 #include "Dwellbook/cloud/cloud_writer.h"
+#include "Dwellbook/connect/alerts.h"
+#include "Dwellbook/connect/launcher.h"
+#include "Dwellbook/menu/about_box.h"
+#include "Dwellbook/menu/options_menu.h"
+#include "Dwellbook/menu/options_menu_section.h"
 #include "Dwellbook/platform/settings.h"
 #include "Dwellbook/platform/settings_keys.h"
 #include "Panel/core/panel_core.h"
 #include "Panel/theme/appearance.h"
 #include "Panel/theme/icon_cache.h"
 #include "Panel/theme/symbols.h"
+#include "shared/setup/iphone_screen.h"
 
 namespace dwellbook::app {
 
@@ -72,9 +79,19 @@ Application::Application(Machine machine, Where where, QObject* parent)
       .addMenus = [this](QMainWindow& window) {
         fillMenuBar(*window.menuBar(), menuBarMenus(), [this](Command c) { run(c); });
       },
-      .makeRootView = machine_.makeRootView,
+      .makeRootView = machine_.makeRootView ? machine_.makeRootView
+                                            : [this](panel::PanelCore& core, QWidget* parent) {
+                                                return makePanelRootView(core, parent, options_.get());
+                                              },
   });
   kit_->setOnNewData([this] { cloud_->scheduleSoon(); });
+
+  if (!machine_.connectAlerts) ownAlerts_ = std::make_unique<connect::MessageBoxAlerts>();
+  claude_ = std::make_unique<connect::ClaudeConnect>(
+      connect::ClaudeConnect::Services{machine_.settings, platform::Logger(machine_.log, "claude"),
+                                       machine_.connectAlerts ? *machine_.connectAlerts : *ownAlerts_, launcher()},
+      machine_.connectOptions ? machine_.connectOptions()
+                              : connect::ClaudeConnect::applicationOptions(applicationIcon()));
 }
 
 Application::~Application() {
@@ -83,6 +100,7 @@ Application::~Application() {
   kit_->setOnNewData({});
   cloud_->setOnRestore({});
   webServer_.reset();
+  optionsSection_.reset();
   tray_.reset();
   window_.reset();
 }
@@ -96,7 +114,15 @@ void Application::launch() {
   }
   // 2.
   settings.registerDefaults({{keys::kShowMenuBarIcon, true}, {keys::kShowDockIcon, true}, {keys::kBrowserAccess, false}});
+  options_ = std::make_unique<menu::OptionsMenu>(settings, optionsActions());
+  options_->followStatusLine(*cloud_);
   tray_ = std::make_unique<Tray>(settings, [this](Command c) { run(c); }, machine_.trayAvailable);
+  // The options go between the tray's dividers, above "Quit Dwellbook".
+  QAction* belowOptions = nullptr;
+  for (QAction* action : tray_->menu()->actions()) {
+    if (action->isSeparator()) belowOptions = action;
+  }
+  optionsSection_ = std::make_unique<menu::OptionsMenuSection>(*tray_->menu(), *options_, belowOptions);
   // 3.
   if (settings.flag(keys::kShowDockIcon)) machine_.desktop.setRegularActivation();
   // 4.
@@ -137,6 +163,42 @@ void Application::run(Command command) {
       machine_.desktop.quit();
       return;
   }
+}
+
+void Application::later(std::function<void()> f) {
+  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+connect::Launcher& Application::launcher() {
+  if (machine_.launcher) return *machine_.launcher;
+  if (!ownLauncher_) ownLauncher_ = std::make_unique<connect::DesktopLauncher>();
+  return *ownLauncher_;
+}
+
+menu::OptionsActions Application::optionsActions() {
+  return {
+      .showPanel = [this] { window_->show(); },
+      .openCategories = [this] { later([this] { commands_->postCategories(); }); },
+      .postExport =
+          [this](const QString& target) {
+            // "Export JSON…" has just shown the window; "Copy JSON" reaches
+            // an open panel only.
+            if (target == QLatin1String("copy")) run(Command::CopyJson);
+            else later([this, target] { commands_->postExport(target); });
+          },
+      .exportFullHistory = [this] { run(Command::ExportFullHistory); },
+      .connectToClaude = [this] { claude_->connect(); },
+      // Every window has its taskbar entry here: only the regular presence
+      // can be asked for.
+      .setDockIcon = [this](bool shown) { if (shown) machine_.desktop.setRegularActivation(); },
+      .setLoginItem = [this](bool on) { setLoginItem(machine_.loginItem, on); },
+      .loginItemEnabled = [this] { return machine_.loginItem.isEnabled(); },
+      .startServer = [this] { webServer().start(); },
+      .stopServer = [this] { webServer().stop(); },
+      .openUrl = [this](const QUrl& url) { launcher().openUrl(url); },
+      .checkForUpdates = [this] { run(Command::CheckForUpdates); },
+      .showAbout = [] { menu::showAboutBox(QUrl(QString::fromUtf8(shared::setup::kProductWebPage))); },
+  };
 }
 
 server::Hooks Application::serverHooks() {

@@ -16,6 +16,7 @@
 
 #include "Dwellbook/app/commands.h"
 #include "Dwellbook/app/system_services.h"
+#include "Dwellbook/connect/claude_connect.h"
 #include "Dwellbook/platform/clock.h"
 #include "Dwellbook/platform/log.h"
 #include "Dwellbook/server/router.h"
@@ -35,6 +36,15 @@ class CloudDatabase;
 class CloudWriter;
 class SyncKit;
 }  // namespace dwellbook::cloud
+namespace dwellbook::connect {
+class Alerts;
+class Launcher;
+}  // namespace dwellbook::connect
+namespace dwellbook::menu {
+class OptionsMenu;
+class OptionsMenuSection;
+struct OptionsActions;
+}  // namespace dwellbook::menu
 
 namespace dwellbook::app {
 
@@ -71,8 +81,17 @@ class Application final : public QObject {
     std::function<std::unique_ptr<WebServer>(server::Hooks)> makeWebServer = {};
     // Whether the desktop has a tray; none: Qt's answer.
     std::function<bool()> trayAvailable = {};
-    // The panel window's root view; none: the panel's own.
+    // The panel window's root view; none: the panel's own, with the
+    // options button.
     std::function<QWidget*(panel::PanelCore&, QWidget*)> makeRootView = {};
+    // "Connect to Claude…": its alerts, and what starts the MCP host and
+    // opens pages in the browser (also "Open in Browser"); none: message
+    // boxes and the desktop's own.
+    connect::Alerts* connectAlerts = nullptr;
+    connect::Launcher* launcher = nullptr;
+    // What "Connect to Claude…" packs and where it looks for the host; none:
+    // the running program's (dwb-mcp beside it, the system's folders).
+    std::function<connect::ClaudeConnect::Options()> connectOptions = {};
   };
   struct Where {
     std::filesystem::path dataFolder;  // dwbkit::default_data_dir()
@@ -106,9 +125,17 @@ class Application final : public QObject {
   Tray* tray() { return tray_.get(); }
   // Made on first use.
   WebServer& webServer();
+  // The options menu (tray and panel window); none before the launch made it.
+  menu::OptionsMenu* options() { return options_.get(); }
+  connect::ClaudeConnect& claudeConnect() { return *claude_; }
 
  private:
   server::Hooks serverHooks();
+  menu::OptionsActions optionsActions();
+  // Runs `f` on a later turn of the main thread: after a window made just
+  // now has started its panel.
+  void later(std::function<void()> f);
+  connect::Launcher& launcher();
 
   Machine machine_;
   Where where_;
@@ -126,6 +153,11 @@ class Application final : public QObject {
   std::unique_ptr<PanelWindow> window_;
   std::unique_ptr<Tray> tray_;
   std::unique_ptr<WebServer> webServer_;
+  std::unique_ptr<connect::Alerts> ownAlerts_;
+  std::unique_ptr<connect::Launcher> ownLauncher_;
+  std::unique_ptr<connect::ClaudeConnect> claude_;
+  std::unique_ptr<menu::OptionsMenu> options_;
+  std::unique_ptr<menu::OptionsMenuSection> optionsSection_;
 };
 
 }  // namespace dwellbook::app

@@ -42,8 +42,9 @@ struct Menu {
   friend bool operator==(const Menu&, const Menu&) = default;
 };
 
-// The options shared by the tray menu and the panel's options button. Empty
-// until the options menu comes; the tray keeps its place for it.
+// Items of the tray menu between its dividers. Empty: the options menu
+// (Dwellbook/menu) fills that place with a section of its own, which
+// follows its settings and status line; the application inserts it.
 std::vector<MenuItem> optionsMenuItems();
 
 // The tray menu: "Open Dwellbook", a divider, the options, a divider, "Quit

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 
+#include "Dwellbook/menu/options_button.h"
 #include "Panel/core/panel_core.h"
 #include "Panel/theme/palette.h"
 
@@ -51,7 +52,7 @@ QColor PanelRootModel::secondaryText() const {
   return panel::palette::secondaryText.resolve(appearance_.appearance());
 }
 
-QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent) {
+QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent, menu::OptionsMenu* options) {
   auto* view = new QQuickWidget(parent);
   view->setResizeMode(QQuickWidget::SizeRootObjectToView);
   auto* model = new PanelRootModel(core, view);
@@ -63,6 +64,9 @@ QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent) {
     return view;
   }
   view->setContent(component->url(), component, root);
+  if (auto* slot = root->findChild<QQuickItem*>(QStringLiteral("optionsSlot")); slot && options) {
+    menu::createOptionsButton(*view->engine(), *options, slot);
+  }
   return view;
 }
 

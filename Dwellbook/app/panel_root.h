@@ -16,6 +16,9 @@ class QWidget;
 namespace panel {
 class PanelCore;
 }
+namespace dwellbook::menu {
+class OptionsMenu;
+}
 
 namespace dwellbook::app {
 
@@ -55,7 +58,9 @@ class PanelRootModel final : public QObject {
   panel::AppearanceWatcher appearance_;
 };
 
-// The root view for `core`: a Qt Quick widget over the stand-in's QML.
-QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent);
+// The root view for `core`: a Qt Quick widget over the stand-in's QML, with
+// the options button over `options` in its top right corner (none: no
+// button).
+QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent, menu::OptionsMenu* options = nullptr);
 
 }  // namespace dwellbook::app

@@ -18,7 +18,7 @@ QIcon applicationIcon() {
   constexpr char32_t kHourglass = 0xE88B;  // the icon font's "hourglass_empty"
   const QString glyph = QString::fromUcs4(&kHourglass, 1);
   QIcon icon;
-  for (const int size : {16, 22, 32, 48, 64, 128}) {
+  for (const int size : {16, 22, 32, 48, 64, 128, 256, 512}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

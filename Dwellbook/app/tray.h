@@ -20,7 +20,8 @@ class Settings;
 
 namespace dwellbook::app {
 
-// The application's icon: an hourglass from the panel's icon set.
+// The application's icon: an hourglass from the panel's icon set, up to
+// 512 pixels (the MCP host's extension tile).
 QIcon applicationIcon();
 
 class Tray final : public QObject {

@@ -1,8 +1,7 @@
 #include "Dwellbook/app/web_server.h"
 
-#include <system_error>
-
 #include "Dwellbook/server/mac_server.h"
+#include "Dwellbook/server/static_files.h"
 
 namespace dwellbook::app {
 
@@ -16,10 +15,7 @@ void LocalWebServer::start() { server_->start(); }
 void LocalWebServer::stop() { server_->stop(); }
 
 std::filesystem::path browserBuildFolder(const std::filesystem::path& programFolder) {
-  std::error_code ec;
-  const std::filesystem::path installed = programFolder.parent_path() / "share" / "dwellbook" / "dist";
-  if (std::filesystem::is_directory(installed, ec)) return installed;
-  return programFolder / "dist";
+  return server::default_root(programFolder);
 }
 
 }  // namespace dwellbook::app

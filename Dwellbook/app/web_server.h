@@ -35,9 +35,10 @@ class LocalWebServer final : public WebServer {
   std::unique_ptr<server::MacServer> server_;
 };
 
-// The browser build beside the program: "<prefix>/share/dwellbook/dist" for
-// an installed program in "<prefix>/bin", else "dist" beside it (a build
-// tree). The first that exists; the second when neither does.
+// The browser build for a program in `programFolder`: "dist" beside it (a
+// build tree), else "<prefix>/share/dwellbook/dist" for an installed program
+// in "<prefix>/bin"; "dist" beside it when neither exists
+// (server::default_root).
 std::filesystem::path browserBuildFolder(const std::filesystem::path& programFolder);
 
 }  // namespace dwellbook::app

@@ -33,5 +33,9 @@ inline constexpr char kSyncRestartTimeout[] = "sync.restartTimeout";
 // The browser build the local web server serves (a folder); absent: the
 // "dist" folder installed with the program.
 inline constexpr char kServerRoot[] = "server.root";
+// "Connect to Claude…": the MCP host's program (text, a path), which is
+// given the extension archive as its one argument; absent: the host's
+// desktop entry is looked for.
+inline constexpr char kClaudeHost[] = "claude.host";
 
 }  // namespace dwellbook::platform::keys

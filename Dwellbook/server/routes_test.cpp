@@ -246,3 +246,21 @@ TEST(Routes, AHookThatThrowsStillGetsAnAnswer) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+TEST(Routes, BrowserBuildBesideTheProgramThenInstalled) {
+  util::testing::TempDir tmp;
+  std::filesystem::create_directories(tmp / "bin");
+  const std::filesystem::path program = tmp / "bin";
+  // Neither: the build tree's place, for the start page's 404 to name.
+  EXPECT_EQ(default_root(program), tmp / "bin/dist");
+  std::filesystem::create_directories(tmp / "share/dwellbook/dist");
+  EXPECT_EQ(default_root(program), tmp / "share/dwellbook/dist");
+  std::filesystem::create_directories(tmp / "bin/dist");
+  EXPECT_EQ(default_root(program), tmp / "bin/dist");
+}
+
+}  // namespace
+}  // namespace server

@@ -75,4 +75,14 @@ dwbkit::Reply static_file(const fs::path& root, std::string_view path) {
   return {200, std::string(mime_type(extension)), std::move(*bytes)};
 }
 
+std::filesystem::path default_root(const std::filesystem::path& program_folder) {
+  const std::filesystem::path beside = program_folder / "dist";
+  const std::filesystem::path installed = program_folder.parent_path() / "share" / "dwellbook" / "dist";
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(beside, ignored) && std::filesystem::is_directory(installed, ignored)) {
+    return installed;
+  }
+  return beside;
+}
+
 }  // namespace server

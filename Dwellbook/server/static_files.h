@@ -23,6 +23,11 @@ std::string_view mime_type(std::string_view extension);
 // own shows the start page. A name holding a NUL byte names nothing.
 std::filesystem::path served_file(const std::filesystem::path& root, std::string_view path);
 
+// The browser build's folder for a program in `program_folder`: `dist`
+// beside it (a build tree), else `../share/dwellbook/dist` from it (an
+// installed program in <prefix>/bin), else `dist` beside it all the same.
+std::filesystem::path default_root(const std::filesystem::path& program_folder);
+
 // 200 with the bytes of `served_file` and its content type, or 404
 // "text/plain" "not found" when it cannot be read (missing, a folder,
 // unreadable).

@@ -1,9 +1,9 @@
 #include "shared/export/text_format.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "util/json.h"
+#include "util/number.h"
 
 namespace shared::export_ {
 namespace {
@@ -22,12 +22,8 @@ std::string json_string(std::string_view text) {
 double rounded(double x) {
   if (!std::isfinite(x)) return x;
   // Fixed notation with a precision rounds the exact binary value, ties to
-  // even, as printf does. The largest double has 309 integer digits.
-  char buf[400];
-  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 1);
-  double back = 0;
-  std::from_chars(buf, written.ptr, back);
-  return back;
+  // even, as printf does.
+  return util::number::parse(util::number::fixed(x, 1)).value_or(x);
 }
 
 std::string number_text(double x) {
@@ -35,9 +31,7 @@ std::string number_text(double x) {
   if (x == 0) return "0";
   // Fixed notation without a precision: the fewest characters that read back
   // as `x`, never an exponent, never a bare ".0".
-  char buf[400];
-  const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-  return std::string(buf, written.ptr);
+  return util::number::fixed_shortest(x);
 }
 
 std::optional<std::string> first_long_entry(NameSecondsIter& at, NameSecondsIter end) {

@@ -36,7 +36,7 @@ std::optional<std::int64_t> newest_phone_data(const Facts& facts) {
 }
 
 bool any_phone_data(const Facts& facts) {
-  return std::ranges::any_of(facts.phones, [](const Phone& p) { return newest_of(p.stream).has_value(); });
+  return std::any_of(facts.phones.begin(), facts.phones.end(), [](const Phone& p) { return newest_of(p.stream).has_value(); });
 }
 
 ButtonVm button(std::string_view label, Action action, bool primary = false) {
@@ -197,7 +197,7 @@ bool ready(const Facts& facts, bool skip_iphone, double now_ms) {
 
 bool phone_ok(const Facts& facts, double now_ms) {
   if (!facts.disk_access) return false;
-  return std::ranges::any_of(facts.phones, [&](const Phone& p) {
+  return std::any_of(facts.phones.begin(), facts.phones.end(), [&](const Phone& p) {
     const std::optional<std::int64_t> t = newest_of(p.stream);
     return t && age_ms(*t, now_ms) <= kPhoneFreshMs;
   });

@@ -110,7 +110,7 @@ std::vector<Mark> month_marks(std::span<const time::Date> days, std::size_t bars
     marks.insert(marks.begin(), Mark{0, first});
   }
   const std::string last = std::to_string(days[std::min(bars, days.size()) - 1].day);
-  const auto at_last = std::ranges::find(marks, last_at, &Mark::at);
+  const auto at_last = std::find_if(marks.begin(), marks.end(), [&](const Mark& m) { return m.at == last_at; });
   if (at_last != marks.end()) {
     at_last->label = last;
   } else {

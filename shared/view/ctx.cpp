@@ -26,7 +26,7 @@ UseList without_mac_keys(const ViewCtx& ctx, std::span<const stats::Use> uses) {
     return UseList::borrowed(model.ios_uses);
   }
   const auto is_mac = [](const stats::Use& use) { return use.key.starts_with(kMacPrefix); };
-  if (std::ranges::none_of(uses, is_mac)) return UseList::borrowed(uses);
+  if (std::none_of(uses.begin(), uses.end(), is_mac)) return UseList::borrowed(uses);
   std::vector<stats::Use> kept;
   kept.reserve(uses.size());
   for (const stats::Use& use : uses) {

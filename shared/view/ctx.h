@@ -39,7 +39,7 @@ class SeriesCategories {
   int position(catalog::Category category) const;
 
   friend bool operator==(const SeriesCategories& a, const SeriesCategories& b) {
-    return std::ranges::equal(a.items(), b.items());
+    return std::equal(a.items().begin(), a.items().end(), b.items().begin(), b.items().end());
   }
 
  private:

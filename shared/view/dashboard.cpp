@@ -52,7 +52,7 @@ double prev_average(const ViewCtx& ctx, const WorkingValues& v) {
   bounds.push_back(v.start_ms);
   const stats::Aggregate prev =
       stats::aggregate(model.uses, std::span<const double>(bounds), system, v.prev_start_ms, v.start_ms, ctx.lookup());
-  const auto days = std::ranges::count_if(prev.buckets, [](const stats::AppTotals& day) { return sum_seconds(day) > 0; });
+  const auto days = std::count_if(prev.buckets.begin(), prev.buckets.end(), [](const stats::AppTotals& day) { return sum_seconds(day) > 0; });
   return v.prev_total / static_cast<double>(std::max<std::ptrdiff_t>(days, 1));
 }
 

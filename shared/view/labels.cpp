@@ -1,7 +1,6 @@
 #include "shared/view/labels.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <system_error>
 
@@ -12,6 +11,7 @@
 
 #include "shared/categories/categories.h"
 #include "shared/view/colours.h"
+#include "util/number.h"
 
 namespace shared::view {
 
@@ -63,10 +63,8 @@ std::string tr(const ViewCtx& ctx, std::string_view turkish, std::string_view en
 }
 
 std::string number_text(double number) {
-  // Shortest round-trip digits in fixed notation; 1e300 needs 301 digits.
-  char digits[400];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
-  return std::string(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+  // Shortest round-trip digits in fixed notation.
+  return util::number::fixed_shortest(number);
 }
 
 std::string pct_text(const ViewCtx& ctx, double number) {

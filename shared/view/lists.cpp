@@ -81,7 +81,7 @@ std::vector<Key> series(const ViewCtx& ctx, std::span<const CategorySeconds> cat
 std::size_t series_position(const ViewCtx& ctx, Category category) {
   if (ctx.model().show_groups) {
     const Focus f = class_of(ctx, category);
-    return static_cast<std::size_t>(std::ranges::find(kClassOrder, f) - kClassOrder.begin());
+    return static_cast<std::size_t>(std::find(kClassOrder.begin(), kClassOrder.end(), f) - kClassOrder.begin());
   }
   // Counting only entries that are not "other", as the series colours do.
   std::size_t position = 0;

@@ -43,14 +43,14 @@ struct Texts {
 };
 
 bool selected(std::span<const std::string> selection, std::string_view key) {
-  return std::ranges::find(selection, key) != selection.end();
+  return std::find(selection.begin(), selection.end(), key) != selection.end();
 }
 
 // The first apps, most pickups first (equal counts in the order in which
 // the apps first opened a pickup): the top six and every selected one.
 std::vector<FirstRow> first_rows(const ViewCtx& ctx, const stats::Pickups& p, std::span<const std::string> selection) {
   std::vector<std::pair<stats::AppKey, std::uint32_t>> order(p.per_app.begin(), p.per_app.end());
-  std::ranges::stable_sort(order, [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   std::vector<FirstRow> rows;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& [key, count] = order[i];
@@ -237,7 +237,7 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
     out.hour_tips[static_cast<std::size_t>(h)] =
         CountTip{fmt::format("{:02}:00–{:02}:00", h, (h + 1) % 24), pickups_text(lang, by_hour[static_cast<std::size_t>(h)])};
   }
-  const std::uint32_t largest_hour = *std::ranges::max_element(by_hour);
+  const std::uint32_t largest_hour = *std::max_element(by_hour.begin(), by_hour.end());
   out.hour_max = count_scale(largest_hour);
 
   if (shown.mode == app::Mode::kDay || shown.mode == app::Mode::kWeek) {
@@ -252,8 +252,9 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
   std::optional<std::string> first_pickup;
   if (!multi) {
     if (selection.empty()) {
-      out.first_pickup_carried = std::ranges::any_of(
-          iphone_uses, [&v](const stats::Use& u) { return u.start < v.start_ms && u.end > v.start_ms; });
+      out.first_pickup_carried = std::any_of(iphone_uses.begin(), iphone_uses.end(), [&v](const stats::Use& u) {
+        return u.start < v.start_ms && u.end > v.start_ms;
+      });
     }
     if (out.first_pickup_carried) {
       first_pickup = "00:00";
@@ -274,7 +275,7 @@ Pickups pickups_section(const ViewCtx& ctx, const app::Query& shown, const Worki
     out.first_pickup_label = texts.peak_hour;
     // The peak hour is the FIRST hour with the largest count.
     if (largest_hour > 0) {
-      const auto peak = std::ranges::find(by_hour, largest_hour) - by_hour.begin();
+      const auto peak = std::find(by_hour.begin(), by_hour.end(), largest_hour) - by_hour.begin();
       out.first_pickup = hour_text(static_cast<int>(peak));
     }
     out.total_note = fmt::format(fmt::runtime(tr(ctx, "Toplam {}", "Total {}")), lang.integer(n));

@@ -59,7 +59,8 @@ WorkingValues working_values(const ViewCtx& ctx, const app::Query& query) {
   // The model's uses are sorted by start: none after the first that starts
   // at or after start_ms can reach back into the period before.
   const std::span<const stats::Use> uses = model.uses;
-  const auto before = std::ranges::partition_point(uses, [&v](const stats::Use& u) { return u.start < v.start_ms; });
+  const auto before =
+      std::partition_point(uses.begin(), uses.end(), [&v](const stats::Use& u) { return u.start < v.start_ms; });
   v.prev = stats::aggregate(uses.first(static_cast<std::size_t>(before - uses.begin())), std::nullopt, system,
                             v.prev_start_ms, v.start_ms, ctx.lookup());
   v.total = sum_seconds(v.cur.apps);
@@ -68,7 +69,7 @@ WorkingValues working_values(const ViewCtx& ctx, const app::Query& query) {
   if (v.day_view) {
     v.days_with_data = 1;
   } else {
-    v.days_with_data = std::ranges::count_if(v.cur.buckets, [](const stats::AppTotals& bar) { return sum_seconds(bar) > 0; });
+    v.days_with_data = std::count_if(v.cur.buckets.begin(), v.cur.buckets.end(), [](const stats::AppTotals& bar) { return sum_seconds(bar) > 0; });
   }
   v.average = v.day_view ? v.total : v.total / static_cast<double>(std::max<std::int64_t>(v.days_with_data, 1));
   v.total_text = fmt::format(fmt::runtime(tr(ctx, "Toplam {}", "Total {}")), ctx.language().dur(v.total));

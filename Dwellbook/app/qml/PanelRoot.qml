@@ -52,4 +52,14 @@ Rectangle {
             font.weight: Font.Bold
         }
     }
+
+    // Where the options button goes (placed from C++), top right.
+    Item {
+        objectName: "optionsSlot"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 12
+        width: childrenRect.width
+        height: childrenRect.height
+    }
 }

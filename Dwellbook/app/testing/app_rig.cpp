@@ -73,6 +73,19 @@ AppRig::AppRig(Options options) : settings(platform::testing::memorySettings()) 
         return std::make_unique<FakeWebServer>(events);
       },
       .trayAvailable = [available = options.trayAvailable] { return available; },
+      .connectAlerts = &connectAlerts,
+      .launcher = &launcher,
+      .connectOptions =
+          [this] {
+            return connect::ClaudeConnect::Options{
+                .extension = {.server = tmp.path() / "bin" / "dwb-mcp",
+                              .tempRoot = tmp.path(),
+                              .version = "1.0",
+                              .productWebPage = "https://dwellbook.example",
+                              .iconPng = {}},
+                .downloadPage = QUrl(QStringLiteral("https://host.example/download")),
+                .applicationDirs = {}};
+          },
   };
   if (!options.realRootView) {
     machine.makeRootView = [](panel::PanelCore&, QWidget* parent) { return new QWidget(parent); };

@@ -12,6 +12,7 @@
 #include "Dwellbook/app/testing/fakes.h"
 #include "Dwellbook/cloud/folder_database.h"
 #include "Dwellbook/cloud/testing/fake_sync_kit.h"
+#include "Dwellbook/connect/testing/recording_alerts.h"
 #include "Dwellbook/platform/settings.h"
 #include "Dwellbook/platform/testing/manual_clock.h"
 #include "Dwellbook/platform/testing/recording_log.h"
@@ -63,6 +64,10 @@ struct AppRig {
   FakeCommandRunner runner{events};
   cloud::FolderDatabase cloudDatabase{{}};
   cloud::testing::FakeSyncKit syncKit;
+  // "Connect to Claude…": no host is installed, and dwb-mcp would be in
+  // tmp/bin; pages opened in the browser are recorded.
+  connect::testing::RecordingAlerts connectAlerts;
+  connect::testing::RecordingLauncher launcher;
   std::unique_ptr<Application> app;
 
   explicit AppRig(Options options);

@@ -1,13 +1,15 @@
 // dwb-serve: the local web server on its own, without the application around
 // it, for the browser test and for trying a browser build by hand.
 //
-//   dwb-serve --dist DIR --data DIR [--port N]
+//   dwb-serve [--dist DIR] --data DIR [--port N]
 //
-// Serves DIR on 127.0.0.1 (port 0, the default here, takes a free one) over
-// the kit of the data folder, whose collection before "/api/status" reads the
-// usage streams below $HOME. Prints "listening on <port>" once it listens and
-// one line per state-changing request ("restart-sync", "overrides-saved");
-// runs until SIGINT or SIGTERM.
+// Serves DIR (by default the browser build: `dist` beside the program in a
+// build tree, share/dwellbook/dist when installed) on 127.0.0.1 (port 0, the
+// default here, takes a free one) over the kit of the data folder. It
+// collects the usage streams below $HOME once at start, as the application's
+// launch does, and again before each "/api/status". Prints "listening on
+// <port>" once it listens and one line per state-changing request
+// ("restart-sync", "overrides-saved"); runs until SIGINT or SIGTERM.
 #include <signal.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <string_view>
 
 #include "Dwellbook/server/mac_server.h"
+#include "Dwellbook/server/static_files.h"
 #include "dwbkit/collect.h"
 #include "dwbkit/kit_state.h"
 #include "dwbkit/request.h"
@@ -24,7 +27,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: dwb-serve --dist DIR --data DIR [--port N]\n");
+  std::fprintf(stderr, "usage: dwb-serve [--dist DIR] --data DIR [--port N]\n");
   return 2;
 }
 
@@ -53,7 +56,8 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (argc % 2 == 0 || dist.empty() || data.empty()) return usage();
+  if (argc % 2 == 0 || data.empty()) return usage();
+  if (dist.empty()) dist = server::default_root(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
   // Signals are taken by sigwait below, not by whichever thread they hit.
   sigset_t stop_signals;
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   dwbkit::init(data, "us");
+  (void)dwbkit::collect();
   server::Hooks hooks;
   hooks.request = [](std::string_view target) { return dwbkit::request(target); };
   hooks.collect_now = [] { (void)dwbkit::collect(); };

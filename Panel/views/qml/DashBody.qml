@@ -4,6 +4,7 @@
 // sections; the notifications note; the data check.
 import QtQuick
 import Dwellbook.Panel
+import Dwellbook.Cards
 
 Column {
     id: body
@@ -43,13 +44,11 @@ Column {
                 width: pane.width
                 property string period: body.b.periodText || ""
                 Hero { screens: body.screens; width: parent.width }
-                CardSlot {
+                ChartCard {
                     objectName: "chartCard"
                     visible: !body.screens.tableShown
                     width: parent.width
-                    iphone: body.iphone
-                    implicitHeight: 220
-                    payload: body.dash ? body.dash.chart : null
+                    screens: body.screens
                 }
                 onPeriodChanged: {
                     if (body.springMs <= 0) return
@@ -106,13 +105,11 @@ Column {
                 }
             }
         }
-        CardSlot {
+        DataTable {
             objectName: "tableCard"
             visible: body.screens.tableShown
             width: parent.width
-            iphone: body.iphone
-            implicitHeight: 160
-            payload: body.dash ? body.dash.table : null
+            screens: body.screens
         }
     }
     Item { width: 1; height: 8 }
@@ -128,12 +125,14 @@ Column {
         fadeMs: body.springMs
         onLinkActivated: body.screens.switchList()
     }
-    CardSlot {
-        objectName: "listCard"
+    Card {
         width: body.width
         iphone: body.iphone
-        implicitHeight: 260
-        payload: body.dash ? body.dash.list : null
+        ListCard {
+            objectName: "listCard"
+            width: parent.width
+            screens: body.screens
+        }
     }
 
     // 4-5. Time of day.
@@ -146,12 +145,14 @@ Column {
         fadeMs: body.springMs
         onLinkActivated: body.screens.switchDist()
     }
-    CardSlot {
-        objectName: "timeOfDayCard"
+    Card {
         width: body.width
         iphone: body.iphone
-        implicitHeight: 240
-        payload: body.dash ? body.dash.dist : null
+        TimeOfDayCard {
+            objectName: "timeOfDayCard"
+            width: parent.width
+            screens: body.screens
+        }
     }
 
     // 6. Pickups.
@@ -163,14 +164,11 @@ Column {
         text: body.b.pickups || ""
         info: body.b.pickupsInfo === undefined ? null : body.b.pickupsInfo
     }
-    CardSlot {
+    PickupsTiles {
         objectName: "pickupsCard"
         visible: body.b.showsPickups === true
         width: body.width
-        iphone: body.iphone
-        implicitHeight: 240
-        payload: body.dash ? body.dash.pickups : null
-        property var note: body.b.pickupsNote === undefined ? null : body.b.pickupsNote
+        screens: body.screens
     }
 
     // 7. Notifications note.

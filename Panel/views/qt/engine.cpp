@@ -3,8 +3,13 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include "Panel/views/qt/theme.h"
+
+// The cards' module, which the dashboard body imports, compiled in beside
+// this one.
+Q_IMPORT_QML_PLUGIN(Dwellbook_CardsPlugin)
 
 namespace panel::views {
 

@@ -78,7 +78,8 @@ int Rules::motionMs(const QString& name, bool still) const {
       {"tableToggle", settleSeconds(motion::tableToggle)}, {"body", settleSeconds(motion::body)},
       {"setup", settleSeconds(motion::setup)},            {"rootFade", motion::rootFade},
       {"updatedLine", motion::updatedLine},               {"progress", motion::progress},
-      {"sliding", motion::sliding},                       {"crossFade", motion::crossFade}};
+      {"sliding", motion::sliding},                       {"crossFade", motion::crossFade},
+      {"chartGrow", settleSeconds(motion::chartGrow)},    {"chartHover", motion::chartHover}};
   for (const Named& m : kMotions)
     if (name == QLatin1String(m.name)) return views::motionMs(m.seconds, still);
   return 0;

@@ -1,6 +1,7 @@
 #include "Panel/views/qt/screens.h"
 
 #include <QDate>
+#include <QJSValue>
 
 #include "Panel/views/qt/category_rows_model.h"
 #include "Panel/views/qt/variant.h"
@@ -265,6 +266,12 @@ void Screens::setDirection(int direction) {
 
 void Screens::send(const QVariant& event) {
   if (mode_ == Mode::Still || !core_) return;
+  // A JS object from QML ({"BarClicked": 3}) arrives wrapped; the core takes
+  // plain maps.
+  if (event.metaType() == QMetaType::fromType<QJSValue>()) {
+    core_->dispatch(event.value<QJSValue>().toVariant());
+    return;
+  }
   core_->dispatch(event);
 }
 

@@ -20,12 +20,14 @@ inline constexpr Spring rangeLabel{0.25, 0.85};   // the period's name changes
 inline constexpr Spring categories{0.25, 0.85};   // rows move between lists
 inline constexpr Spring tableToggle{0.25, 0.85};  // chart and table swap
 inline constexpr Spring body{0.35, 0.85};         // a new period or new figures
+inline constexpr Spring chartGrow{0.6, 0.85};     // a chart's bars grow in when it first appears
 inline constexpr Spring setup{0.3, 0.85};         // a setup step changes status
 inline constexpr double rootFade = 0.35;          // the preparing sheet, ease-out
 inline constexpr double updatedLine = 0.15;       // refreshing starts or stops, ease-out
 inline constexpr double progress = 0.45;          // the progress fill, linear
 inline constexpr double sliding = 1.1;            // the unknown-progress glide, each way
 inline constexpr double crossFade = 0.2;          // a text fading into the next
+inline constexpr double chartHover = 0.12;        // a chart's tip and hovered bar, ease-out
 }  // namespace motion
 
 // Seconds until a spring released from rest stays within 0.5% of its

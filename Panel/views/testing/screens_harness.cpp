@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 #include "Panel/testing/qt_support.h"
 #include "Panel/testing/view_fixture.h"
@@ -109,8 +110,23 @@ QQuickItem* ScreensHarness::find(const QString& objectName) const {
   return all.isEmpty() ? nullptr : all.first();
 }
 
+void ScreensHarness::reveal(QQuickItem* item) {
+  const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  if (shown.top() >= 0 && shown.bottom() <= view->height()) return;
+  // The nearest flickable above the item scrolls it to the window's top.
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid()) continue;
+    const double y = p->property("contentY").toDouble() + item->mapToItem(p, QPointF(0, 0)).y();
+    const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+    p->setProperty("contentY", std::clamp(y - 20, 0.0, most));
+    settle();
+    return;
+  }
+}
+
 void ScreensHarness::click(QQuickItem* item, QPointF at) {
   if (!item) return;
+  reveal(item);
   if (at.x() < 0) at = QPointF(item->width() / 2, item->height() / 2);
   QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
   settle();

@@ -47,7 +47,11 @@ class ScreensHarness {
   QList<QQuickItem*> findAll(const QString& objectName, bool visibleOnly = true) const;
   // The first visible item with this name inside `root` (its visual children).
   QQuickItem* findIn(QQuickItem* root, const QString& objectName) const;
+  // Clicks the item (at its middle unless told), scrolled into the window
+  // first when it lies outside.
   void click(QQuickItem* item, QPointF at = QPointF(-1, -1));
+  // Scrolls the nearest flickable above the item so the item is shown.
+  void reveal(QQuickItem* item);
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // Runs queued work until the scene has settled.
   void settle();

@@ -1,8 +1,8 @@
-#include "dwbkit/core_reply.h"
+#include "shared/native/core_reply.h"
 
 #include "util/json.h"
 
-namespace dwbkit {
+namespace shared::native {
 
 std::string to_c_reply(const std::expected<std::string, std::string>& result) {
   util::json::Writer w;
@@ -16,4 +16,4 @@ std::string to_c_reply(const std::expected<std::string, std::string>& result) {
   return w.take();
 }
 
-}  // namespace dwbkit
+}  // namespace shared::native

@@ -1,0 +1,53 @@
+// How the panel's options button looks, for OptionsButton.qml: the
+// "ellipsis" symbol in a 13-pixel semibold symbol font, centred in a 30 × 26
+// frame over a rounded rectangle (radius 8) of the quaternary label colour
+// at half opacity, and its tooltip "Options". Colours follow light and dark.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "Panel/theme/appearance.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dwellbook::menu {
+
+class OptionsButtonLook final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString glyph READ glyph CONSTANT)
+  Q_PROPERTY(QFont font READ font CONSTANT)
+  Q_PROPERTY(qreal width READ width CONSTANT)
+  Q_PROPERTY(qreal height READ height CONSTANT)
+  Q_PROPERTY(qreal radius READ radius CONSTANT)
+  Q_PROPERTY(QString tooltip READ tooltip CONSTANT)
+  Q_PROPERTY(QColor background READ background NOTIFY appearanceChanged)
+  Q_PROPERTY(QColor glyphColor READ glyphColor NOTIFY appearanceChanged)
+
+ public:
+  explicit OptionsButtonLook(QObject* parent = nullptr);
+  static OptionsButtonLook* create(QQmlEngine*, QJSEngine*) { return new OptionsButtonLook; }
+
+  QString glyph() const;
+  QFont font() const;
+  qreal width() const { return 30; }
+  qreal height() const { return 26; }
+  qreal radius() const { return 8; }
+  QString tooltip() const { return QStringLiteral("Options"); }
+  QColor background() const;
+  QColor glyphColor() const;
+
+ signals:
+  void appearanceChanged();
+
+ private:
+  panel::AppearanceWatcher appearance_;
+};
+
+}  // namespace dwellbook::menu

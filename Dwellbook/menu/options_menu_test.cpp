@@ -1,0 +1,238 @@
+#include "Dwellbook/menu/options_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Dwellbook/cloud/testing/writer_rig.h"
+#include "Dwellbook/menu/about_box.h"
+#include "Dwellbook/menu/testing/menu_rig.h"
+#include "Dwellbook/platform/settings_keys.h"
+
+namespace dwellbook::menu {
+namespace {
+
+namespace keys = platform::keys;
+using testing::MenuRig;
+using testing::PanelCopy;
+using testing::RowView;
+using testing::TrayCopy;
+using Calls = std::vector<std::string>;
+
+RowView button(const char* text) { return {text, false, false, false, true}; }
+RowView toggle(const char* text, bool on) { return {text, false, true, on, true}; }
+RowView divider() { return {{}, true, false, false, false}; }
+RowView line(const QString& text) { return {text, false, false, false, false}; }
+
+// What both copies show with the launch's defaults and `status`.
+std::vector<RowView> defaultRows(const QString& status, bool login = false) {
+  return {button("Change Category…"),
+          button("Export JSON…"),
+          button("Copy JSON"),
+          button("Export Full History…"),
+          button("Connect to Claude…"),
+          divider(),
+          toggle("Show in Menu Bar", true),
+          toggle("Show in Dock", true),
+          toggle("Open at Login", login),
+          divider(),
+          toggle("Browser Access (localhost:5617)", false),
+          button("Open in Browser"),
+          divider(),
+          button("Check for Updates…"),
+          button("About Dwellbook"),
+          line(status)};
+}
+
+TEST(OptionsItems, BrowserTitleAndAddress) {
+  EXPECT_EQ(browserUrl(), QUrl("http://localhost:5617/"));
+  EXPECT_EQ(browserAccessTitle(browserUrl()), "Browser Access (localhost:5617)");
+  EXPECT_EQ(browserAccessTitle(QUrl("file:///x"), 8080), "Browser Access (localhost:8080)");
+  EXPECT_EQ(browserAccessTitle(browserUrl(65535), 65535), "Browser Access (localhost:65535)");
+}
+
+TEST(OptionsMenu, ButtonsRunTheirActions) {
+  struct Case {
+    ItemId id;
+    Calls calls;
+  };
+  const Case cases[] = {
+      // The two that reach the panel show its window first.
+      {ItemId::ChangeCategory, {"showPanel", "openCategories"}},
+      {ItemId::ExportJson, {"showPanel", "postExport file"}},
+      {ItemId::CopyJson, {"postExport copy"}},
+      {ItemId::ExportFullHistory, {"exportFullHistory"}},
+      {ItemId::ConnectToClaude, {"connectToClaude"}},
+      {ItemId::OpenInBrowser, {"startServer", "openUrl http://localhost:5617/"}},
+      {ItemId::CheckForUpdates, {"checkForUpdates"}},
+      {ItemId::About, {"showAbout"}},
+      // Rows that are no buttons do nothing when triggered.
+      {ItemId::StatusLine, {}},
+      {ItemId::ShowInDock, {}},
+  };
+  for (const Case& c : cases) {
+    MenuRig rig;
+    rig.menu->trigger(rig.menu->row(c.id));
+    EXPECT_EQ(rig.takeCalls(), c.calls) << int(c.id);
+  }
+}
+
+TEST(OptionsMenu, OpenInBrowserTurnsBrowserAccessOnForGood) {
+  MenuRig rig;
+  QSignalSpy changed(rig.menu.get(), &QAbstractItemModel::dataChanged);
+  rig.menu->trigger(rig.menu->row(ItemId::OpenInBrowser));
+  EXPECT_TRUE(rig.settings->contains(keys::kBrowserAccess));
+  EXPECT_TRUE(rig.menu->switchedOn(ItemId::BrowserAccess));
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.front().front().value<QModelIndex>().row(), rig.menu->row(ItemId::BrowserAccess));
+  // Already on: only the page opens (the server's start does nothing then).
+  rig.takeCalls();
+  rig.menu->trigger(rig.menu->row(ItemId::OpenInBrowser));
+  EXPECT_EQ(rig.takeCalls(), (Calls{"startServer", "openUrl http://localhost:5617/"}));
+  EXPECT_EQ(changed.size(), 1);
+}
+
+TEST(OptionsMenu, SwitchesActOnlyWhenTheirValueChanges) {
+  MenuRig rig;
+  OptionsMenu& menu = *rig.menu;
+  // The values they already have: nothing happens.
+  for (const ItemId id : {ItemId::ShowInMenuBar, ItemId::ShowInDock, ItemId::OpenAtLogin, ItemId::BrowserAccess}) {
+    menu.setChecked(menu.row(id), menu.switchedOn(id));
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.takeCalls(), Calls{});
+
+  menu.setChecked(menu.row(ItemId::BrowserAccess), true);
+  menu.setChecked(menu.row(ItemId::BrowserAccess), false);
+  EXPECT_EQ(rig.takeCalls(), (Calls{"startServer", "stopServer"}));
+
+  menu.setChecked(menu.row(ItemId::OpenAtLogin), true);
+  EXPECT_EQ(rig.takeCalls(), (Calls{"setLoginItem true"}));
+  EXPECT_TRUE(menu.switchedOn(ItemId::OpenAtLogin));  // the user's choice stands, approved or not
+
+  // The tray follows its setting by itself.
+  menu.setChecked(menu.row(ItemId::ShowInMenuBar), false);
+  EXPECT_FALSE(rig.settings->flag(keys::kShowMenuBarIcon));
+  EXPECT_EQ(rig.takeCalls(), Calls{});
+
+  // The Dock policy changes at once, the window comes in a later turn.
+  menu.setChecked(menu.row(ItemId::ShowInDock), false);
+  EXPECT_EQ(rig.takeCalls(), (Calls{"setDockIcon false"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.takeCalls(), (Calls{"showPanel"}));
+  EXPECT_FALSE(rig.settings->flag(keys::kShowDockIcon));
+}
+
+TEST(OptionsMenu, TheLoginSwitchIsReadWhenACopyOpens) {
+  MenuRig rig(/*loginEnabled=*/true);
+  EXPECT_TRUE(rig.menu->switchedOn(ItemId::OpenAtLogin));
+  rig.loginEnabled = false;  // changed elsewhere, by the setup screen say
+  EXPECT_TRUE(rig.menu->switchedOn(ItemId::OpenAtLogin));
+  QSignalSpy changed(rig.menu.get(), &QAbstractItemModel::dataChanged);
+  rig.menu->refresh();
+  EXPECT_FALSE(rig.menu->switchedOn(ItemId::OpenAtLogin));
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(rig.takeCalls(), Calls{});  // following is no change by the user
+}
+
+TEST(OptionsMenuCopies, ListTheItemsInOrderAndActOnNothingWhenShown) {
+  MenuRig rig(/*loginEnabled=*/true);
+  rig.menu->setStatusLine("iCloud: waiting for the first upload");
+  TrayCopy tray(*rig.menu);
+  PanelCopy panel(*rig.menu);
+  tray.show();
+  ASSERT_TRUE(panel.open());
+  const auto expected = defaultRows("iCloud: waiting for the first upload", /*login=*/true);
+  EXPECT_EQ(tray.rows(), expected);
+  EXPECT_EQ(panel.rows(), expected);
+  // The options sit between the tray's own items.
+  const QList<QAction*> all = tray.menu.actions();
+  EXPECT_EQ(all.front(), tray.open);
+  EXPECT_EQ(all.back(), tray.quit);
+  EXPECT_EQ(all.size(), qsizetype(expected.size()) + 4);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.takeCalls(), Calls{});
+}
+
+TEST(OptionsMenuCopies, StayInStepWhenEitherIsUsed) {
+  MenuRig rig;
+  TrayCopy tray(*rig.menu);
+  PanelCopy panel(*rig.menu);
+  const int browser = rig.menu->row(ItemId::BrowserAccess);
+
+  tray.show();
+  tray.click(browser);
+  EXPECT_EQ(rig.takeCalls(), (Calls{"startServer"}));
+  ASSERT_TRUE(panel.open());
+  EXPECT_TRUE(panel.rows()[browser].checked);
+
+  panel.click(browser);
+  EXPECT_EQ(rig.takeCalls(), (Calls{"stopServer"}));
+  EXPECT_FALSE(tray.rows()[browser].checked);
+  ASSERT_TRUE(panel.open());
+  EXPECT_FALSE(panel.rows()[browser].checked);
+  // The panel's switch follows the model again after the user's click.
+  rig.settings->setValue(keys::kBrowserAccess, true);
+  EXPECT_TRUE(panel.rows()[browser].checked);
+  EXPECT_TRUE(tray.rows()[browser].checked);
+
+  panel.click(rig.menu->row(ItemId::CopyJson));
+  EXPECT_EQ(rig.takeCalls(), (Calls{"postExport copy"}));
+}
+
+TEST(OptionsMenuCopies, TheHintShowsInBothOnlyWhileBothIconsAreOff) {
+  MenuRig rig;
+  TrayCopy tray(*rig.menu);
+  PanelCopy panel(*rig.menu);
+  tray.show();
+  ASSERT_TRUE(panel.open());
+  const std::size_t plain = tray.rows().size();
+
+  tray.click(rig.menu->row(ItemId::ShowInMenuBar));
+  EXPECT_EQ(tray.rows().size(), plain);
+  ASSERT_TRUE(panel.open());
+  panel.click(rig.menu->row(ItemId::ShowInDock));
+  for (const auto& rows : {tray.rows(), (panel.open(), panel.rows())}) {
+    ASSERT_EQ(rows.size(), plain + 2);
+    EXPECT_EQ(rows[plain], divider());
+    EXPECT_EQ(rows[plain + 1], line("Hidden: open the app again to bring this window back."));
+  }
+
+  // Either icon back removes it.
+  rig.settings->setValue(keys::kShowMenuBarIcon, true);
+  EXPECT_EQ(tray.rows().size(), plain);
+  EXPECT_EQ(panel.rows().size(), plain);
+}
+
+TEST(OptionsMenuCopies, TheStatusLineFollowsTheCloudWriterWhileOpen) {
+  cloud::testing::WriterRig writer;
+  MenuRig rig;
+  rig.menu->followStatusLine(*writer.writer);
+  TrayCopy tray(*rig.menu);
+  PanelCopy panel(*rig.menu);
+  tray.show();
+  ASSERT_TRUE(panel.open());
+  const int status = rig.menu->row(ItemId::StatusLine);
+  EXPECT_EQ(tray.rows()[status].text, "iCloud: waiting for the first upload");
+
+  ASSERT_TRUE(writer.round());
+  const QString now = writer.writer->statusLine();
+  ASSERT_NE(now, "iCloud: waiting for the first upload");
+  EXPECT_TRUE(tray.menu.isVisible());
+  EXPECT_TRUE(panel.popup()->property("opened").toBool());
+  EXPECT_EQ(tray.rows()[status].text, now);
+  EXPECT_EQ(panel.rows()[status].text, now);
+}
+
+TEST(AboutBox, CreditsLinkTheProductPageByItsHost) {
+  EXPECT_EQ(aboutCredits(QUrl("https://dwellbook.example/about")),
+            "<p align=\"center\"><small>Keep every day of Screen Time.<br>"
+            "<a href=\"https://dwellbook.example/about\">dwellbook.example</a></small></p>");
+  EXPECT_EQ(aboutCredits(QUrl("mailto:a@b")),
+            "<p align=\"center\"><small>Keep every day of Screen Time.<br><a href=\"mailto:a@b\">mailto:a@b</a>"
+            "</small></p>");
+}
+
+}  // namespace
+}  // namespace dwellbook::menu

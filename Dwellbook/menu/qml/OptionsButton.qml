@@ -1,0 +1,50 @@
+// The panel's options button: the "ellipsis" symbol in its rounded frame,
+// tooltip "Options"; a press opens the options menu below it, one row per
+// item of `options` (the application's OptionsMenu).
+import QtQuick
+import QtQuick.Controls.Basic as C
+import QtQml.Models
+import Dwellbook.Menu
+
+C.AbstractButton {
+    id: button
+    required property OptionsMenu options
+    readonly property alias menu: popup
+
+    implicitWidth: OptionsButtonLook.width
+    implicitHeight: OptionsButtonLook.height
+    hoverEnabled: true
+    Accessible.name: OptionsButtonLook.tooltip
+    C.ToolTip.visible: hovered && !popup.visible
+    C.ToolTip.text: OptionsButtonLook.tooltip
+    onClicked: {
+        button.options.refresh()
+        popup.popup(button, 0, button.height)
+    }
+
+    background: Rectangle {
+        radius: OptionsButtonLook.radius
+        color: OptionsButtonLook.background
+    }
+    contentItem: Text {
+        text: OptionsButtonLook.glyph
+        font: OptionsButtonLook.font
+        color: OptionsButtonLook.glyphColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
+
+    C.Menu {
+        id: popup
+        objectName: "optionsMenu"
+    }
+    // Rows come and go with the model (the hint); an Instantiator places
+    // each where the model has it.
+    Instantiator {
+        model: button.options
+        delegate: OptionsMenuRow { options: button.options }
+        onObjectAdded: (index, object) => popup.insertItem(index, object)
+        onObjectRemoved: (index, object) => popup.takeItem(index)
+    }
+}

@@ -1,0 +1,50 @@
+// One row of the options menu: a button, a switch (checkable), a divider
+// line or a line of text, as the model's roles say.
+import QtQuick
+import QtQuick.Controls.Basic as C
+import Dwellbook.Menu
+
+C.MenuItem {
+    id: row
+    required property int index
+    required property string title
+    required property bool switchedOn
+    required checkable
+    required property bool actionable
+    required property bool separator
+    property OptionsMenu options
+
+    text: title
+    checked: switchedOn
+    enabled: actionable
+    height: separator ? 9 : implicitHeight
+    onTriggered: if (!checkable) options.trigger(index)
+    // A click flips `checked` itself: report the user's choice, then follow
+    // the model again.
+    onToggled: {
+        options.setChecked(index, checked)
+        checked = Qt.binding(() => row.switchedOn)
+    }
+
+    // A plain check mark: the style's own is an image, whose texture the
+    // software renderer keeps after the window is gone.
+    indicator: Text {
+        x: row.leftPadding
+        width: 20
+        height: row.height
+        visible: row.checkable
+        text: row.checked ? "\u2713" : ""
+        color: row.palette.windowText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Rectangle {
+        visible: row.separator
+        x: 8
+        width: row.width - 16
+        height: 1
+        anchors.verticalCenter: parent.verticalCenter
+        color: row.palette.mid
+    }
+}

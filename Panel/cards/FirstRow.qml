@@ -1,0 +1,89 @@
+// An app opened first after a pickup: its icon, its name and a bar of its
+// count. A row with an app key toggles that app's selection when clicked;
+// a selected row is tinted.
+import QtQuick
+import Dwellbook.Panel
+import Dwellbook.Cards
+
+Item {
+    id: firstRow
+    property var row
+    property var place  // {position, fraction, selected, divider}
+    property color tint
+    property bool iphone: false
+    property var environment: null
+    property int rollMs: 0
+    readonly property var look: CardRules.firstRowLook(iphone)
+    signal toggled(string appKey)
+
+    objectName: "firstRow"
+    implicitHeight: content.implicitHeight + 2 * look.verticalPadding
+    Accessible.role: Accessible.Button
+    Accessible.name: row.name
+    Accessible.selectable: true
+    Accessible.selected: place.selected
+
+    Rectangle {
+        objectName: "firstRowBackground"
+        x: -6
+        width: firstRow.width + 12
+        height: firstRow.height
+        radius: 10
+        color: firstRow.place.selected ? Qt.rgba(firstRow.tint.r, firstRow.tint.g, firstRow.tint.b, 0.14) : "transparent"
+    }
+    Row {
+        id: content
+        y: firstRow.look.verticalPadding
+        width: firstRow.width
+        spacing: 12
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: firstRow.look.iconSize
+            height: firstRow.look.iconSize
+            icon: firstRow.row.icon
+            environment: firstRow.environment
+        }
+        Column {
+            id: texts
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - firstRow.look.iconSize - 12
+            spacing: firstRow.look.nameBarSpacing
+            Label {
+                objectName: "firstRowName"
+                width: Math.min(implicitWidth, texts.width)
+                text: CardRules.shortName(firstRow.iphone, firstRow.row.name)
+                size: 17
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.floor(17 * firstRow.look.nameMinimumScale)
+            }
+            ValueBar {
+                width: texts.width
+                fraction: firstRow.place.fraction
+                color: firstRow.tint
+                reserve: 40
+                RollingText {
+                    text: String(firstRow.row.count)
+                    size: 14
+                    weight: Font.Normal
+                    color: Theme.tertiaryText
+                    duration: firstRow.rollMs
+                }
+            }
+        }
+    }
+    MouseArea {
+        x: -6
+        width: firstRow.width + 12
+        height: firstRow.height
+        cursorShape: firstRow.row.id !== null ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: if (firstRow.row.id !== null) firstRow.toggled(firstRow.row.id)
+    }
+    InsetDivider {
+        objectName: "firstRowDivider"
+        visible: firstRow.place.divider
+        width: firstRow.width
+        anchors.bottom: parent.bottom
+        inset: firstRow.look.dividerInset
+    }
+}

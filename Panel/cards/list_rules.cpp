@@ -1,0 +1,29 @@
+#include "Panel/cards/list_rules.h"
+
+#include <cmath>
+
+#include "Panel/cards/number_text.h"
+
+namespace panel::cards {
+
+QString listHeaderText(const model::ListVm& list) { return list.filter ? *list.filter : list.note; }
+
+double barFraction(QStringView pct) {
+  const auto number = decimalNumber(pct);
+  if (!number) return 0;
+  const double v = *number / 100;
+  return std::isfinite(v) ? v : 0;
+}
+
+QString rowTextKey(const model::ListRow& row) { return row.name + u'|' + row.sub.value_or(QString()); }
+
+bool rowHasTopSpace(int index, bool hasHeader) { return index > 0 || hasHeader; }
+
+bool rowHasDivider(int index, int count) { return index < count - 1; }
+
+AppRowLook appRowLook(Platform platform) {
+  if (platform == Platform::Iphone) return {32, 6, 3, 0.8, false, false, 44};
+  return {36, 10, 5, 1.0, true, true, 48};
+}
+
+}  // namespace panel::cards

@@ -1,0 +1,44 @@
+// The most-used list's rules: what its header line says, how long a row's
+// bar is, when a row gets space above it and a divider below, and the sizes
+// of an app row in each look.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include "Panel/model/chart_types.h"
+#include "Panel/theme/environment.h"
+
+namespace panel::cards {
+
+// The filter while one is set, else the note.
+QString listHeaderText(const model::ListVm& list);
+
+// A share in percent as a fraction: the whole text must be a plain decimal
+// number (an optional sign, digits with an optional fraction and exponent;
+// no "%", no blanks), else 0. A number that is not finite counts as 0 too.
+// "35" → 0.35, "35.5" → 0.355, "35%" → 0.
+double barFraction(QStringView pct);
+
+// The key the row's text line cross-fades on: name, "|", secondary text.
+QString rowTextKey(const model::ListRow& row);
+
+// Whether row `index` has space above it: every row after the first, and the
+// first too when a header line stands above it.
+bool rowHasTopSpace(int index, bool hasHeader);
+// Whether row `index` of `count` has a divider under it: all but the last.
+bool rowHasDivider(int index, int count);
+
+// An app row's sizes in one look.
+struct AppRowLook {
+  double iconSize;
+  double padding;          // below every row, above rows with space above
+  double textBarSpacing;
+  double nameMinimumScale;
+  bool showsSub;
+  bool monospacedDuration;
+  double dividerInset;
+};
+AppRowLook appRowLook(Platform platform);
+
+}  // namespace panel::cards
