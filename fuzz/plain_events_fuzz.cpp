@@ -1,4 +1,4 @@
-// fuzz-sources: shared/app/plain_events.cpp shared/app/written_events.cpp shared/app/effect_output.cpp shared/app/event_times.cpp shared/app/raw_event.cpp shared/app/json_read.cpp shared/app/settings_maps.cpp shared/app/vocab.cpp shared/setup/facts.cpp shared/summary/hour_totals.cpp shared/stats/lookup.cpp shared/stats/use.cpp shared/stats/aggregate.cpp shared/time/clock.cpp shared/time/zone_name.cpp catalog/category.cpp catalog/tables.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/utf8.cpp
+// fuzz-sources: shared/app/plain_events.cpp shared/app/written_events.cpp shared/app/effect_output.cpp shared/app/event_times.cpp shared/app/raw_event.cpp shared/app/json_read.cpp shared/app/settings_maps.cpp shared/app/vocab.cpp shared/setup/facts.cpp shared/summary/hour_totals.cpp shared/stats/lookup.cpp shared/stats/use.cpp shared/stats/aggregate.cpp shared/time/clock.cpp shared/time/zone_name.cpp catalog/category.cpp catalog/tables.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp
 // fuzz-libs: -labsl_time -labsl_time_zone -lfmt
 //
 // An events answer comes from a shell. Whatever the plain reader accepts,
