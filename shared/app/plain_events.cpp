@@ -1,17 +1,16 @@
 #include "shared/app/plain_events.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "shared/app/event_times.h"
 #include "shared/app/plain_text.h"
+#include "util/number.h"
 #include "util/utf8.h"
 
 namespace shared::app {
@@ -109,10 +108,9 @@ class Plain {
       const double value = static_cast<double>(digits) / kTens[fraction];
       return negative ? -value : value;
     }
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(begin, p_, d);
-    if (ec != std::errc() || ptr != p_ || !std::isfinite(d)) return std::nullopt;
-    return d;
+    const auto d = util::number::parse(std::string_view(begin, static_cast<std::size_t>(p_ - begin)));
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    return *d;
   }
 
  private:

@@ -1,15 +1,14 @@
 #include "shared/app/written_events.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "shared/app/plain_text.h"
 #include "util/json.h"
+#include "util/number.h"
 #include "util/utf8.h"
 
 namespace shared::app {
@@ -99,11 +98,10 @@ class Written {
     if (!exponent && std::count(token.begin(), token.end(), '.') == 1) {
       if (auto told = written_as_decimal(token)) return *told;
     }
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
-    if (ec != std::errc() || ptr != token.data() + token.size() || !std::isfinite(d)) return false;
+    const auto d = util::number::parse(token);
+    if (!d || !std::isfinite(*d)) return false;
     written_.clear();
-    util::json::write_double(written_, d);
+    util::json::write_double(written_, *d);
     return written_ == token;
   }
 
