@@ -9,12 +9,12 @@
 #include <absl/time/time.h>
 
 #include <algorithm>
-#include <bit>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "collector/store_sqlite.h"
 #include "dwbkit/history_requests.h"
 #include "dwbkit/hour_totals_request.h"
 #include "dwbkit/testing/request_fixture.h"
@@ -34,12 +34,9 @@ using testing::RequestFixture;
 constexpr std::int64_t kYearUs = 365LL * 86'400'000'000;
 constexpr std::int64_t kEndUs = 1717200000LL * 1'000'000;  // 2024-06-01T00:00:00Z
 
-std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
-  return std::bit_cast<std::int64_t>(std::bit_cast<std::uint64_t>(a) + std::bit_cast<std::uint64_t>(b));
-}
-std::int64_t wrap_sub(std::int64_t a, std::int64_t b) {
-  return std::bit_cast<std::int64_t>(std::bit_cast<std::uint64_t>(a) - std::bit_cast<std::uint64_t>(b));
-}
+using collector::store::sql::wrap_add;
+using collector::store::sql::wrap_sub;
+
 std::int64_t floor_to_ms(std::int64_t us) {
   std::int64_t rest = us % 1000;
   if (rest < 0) rest += 1000;
