@@ -1,8 +1,10 @@
 // The panel's screens: from a new view model published by PanelCore to the
 // first frame drawn (software renderer, offscreen), for the month's iPhone
 // dashboard of view_write_bench, alternating between two months whose
-// figures differ so that every publish changes what is drawn. The floor is
-// a frame drawn with nothing changed (the same window asked to draw again).
+// figures differ so that every publish changes what is drawn: drawn still
+// (the snapshot's root, no motion) and live (the window's root, where the
+// new figures start to roll under the body's spring). The floor is a frame
+// drawn with nothing changed (the same window asked to draw again).
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -67,17 +69,19 @@ struct Panel {
   QElapsedTimer clock;
   qint64 publishedAt = 0;
 
-  Panel() {
+  explicit Panel(panel::views::Screens::Mode mode) {
     QObject::connect(&core, &panel::PanelCore::vmChanged, [this] {
       published = true;
       publishedAt = clock.nsecsElapsed();
     });
-    screens = std::make_unique<panel::views::Screens>(core, panel::views::Screens::Mode::Still);
+    const bool still = mode == panel::views::Screens::Mode::Still;
+    screens = std::make_unique<panel::views::Screens>(core, mode);
     panel::views::prepareEngine(*view.engine());
     view.setInitialProperties({{"screens", QVariant::fromValue(screens.get())}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(600, 2400);
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelSnapshot.qml")));
+    view.setSource(QUrl(still ? QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelSnapshot.qml")
+                              : QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelView.qml")));
     view.show();
     QObject::connect(&view, &QQuickWindow::frameSwapped, [this] { drawn = true; });
     clock.start();
@@ -116,20 +120,31 @@ struct Panel {
   }
 };
 
-Panel& panelOnce() {
-  static Panel p;
+Panel& stillPanel() {
+  static Panel p(panel::views::Screens::Mode::Still);
+  return p;
+}
+
+Panel& livePanel() {
+  static Panel p(panel::views::Screens::Mode::Live);
   return p;
 }
 
 void BM_PanelFrame_monthPublishToFrame(benchmark::State& state) {
-  Panel& p = panelOnce();
+  Panel& p = stillPanel();
   for (auto _ : state) state.SetIterationTime(static_cast<double>(p.publishNext()) / 1e9);
 }
 BENCHMARK(BM_PanelFrame_monthPublishToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_PanelFrame_monthPublishToFrameLive(benchmark::State& state) {
+  Panel& p = livePanel();
+  for (auto _ : state) state.SetIterationTime(static_cast<double>(p.publishNext()) / 1e9);
+}
+BENCHMARK(BM_PanelFrame_monthPublishToFrameLive)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The floor: the same window drawn again with nothing changed.
 void BM_PanelFrame_redrawFloor(benchmark::State& state) {
-  Panel& p = panelOnce();
+  Panel& p = stillPanel();
   for (auto _ : state) state.SetIterationTime(static_cast<double>(p.redraw()) / 1e9);
 }
 BENCHMARK(BM_PanelFrame_redrawFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

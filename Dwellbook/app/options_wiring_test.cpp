@@ -21,12 +21,22 @@ using menu::ItemId;
 using menu::testing::RowView;
 using testing::AppRig;
 
-// The options button on the panel window's root view.
+// The item named `name` drawn inside `item`.
+QQuickItem* drawnIn(QQuickItem* item, const QString& name) {
+  if (item == nullptr || item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = drawnIn(child, name)) return found;
+  return nullptr;
+}
+
+// The options button on the panel window's root view, where the screen's
+// header placed it once the screen showed.
 QQuickItem* optionsButton(AppRig& rig) {
   auto* view = qobject_cast<QQuickWidget*>(rig.app->window().window()->centralWidget());
   if (!view || !view->rootObject()) return nullptr;
-  auto* slot = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("optionsSlot"));
-  return slot && !slot->childItems().isEmpty() ? slot->childItems().front() : nullptr;
+  QQuickItem* button = nullptr;
+  rig.spinUntil([&] { return (button = drawnIn(view->rootObject(), QStringLiteral("optionsButton"))) != nullptr; });
+  return button;
 }
 
 TEST(OptionsWiring, TheTrayAndThePanelWindowShowTheOneList) {

@@ -4,69 +4,58 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include "Dwellbook/menu/options_button.h"
 #include "Panel/core/panel_core.h"
-#include "Panel/theme/palette.h"
+#include "Panel/theme/environment.h"
+#include "Panel/views/qt/engine.h"
+#include "Panel/views/qt/screens.h"
+
+// The panel's screens are compiled into the application.
+Q_IMPORT_QML_PLUGIN(Dwellbook_PanelPlugin)
+
+#ifndef DWB_DONATION_LABEL
+#define DWB_DONATION_LABEL ""
+#endif
+#ifndef DWB_DONATION_PAGE
+#define DWB_DONATION_PAGE ""
+#endif
 
 namespace dwellbook::app {
 
-PanelRootModel::PanelRootModel(panel::PanelCore& core, QObject* parent) : QObject(parent), core_(core) {
-  connect(&core_, &panel::PanelCore::vmChanged, this, &PanelRootModel::changed);
-  connect(&appearance_, &panel::AppearanceWatcher::darkChanged, this, &PanelRootModel::changed);
-}
-
-QString PanelRootModel::screen() const {
-  const auto vm = core_.vm();
-  if (!vm) return QStringLiteral("spinner");
-  return vm->setup ? QStringLiteral("setup") : QStringLiteral("dashboard");
-}
-
-QString PanelRootModel::title() const {
-  const auto vm = core_.vm();
-  return vm ? vm->title() : QStringLiteral("…");
-}
-
-QString PanelRootModel::caption() const {
-  const auto vm = core_.vm();
-  if (!vm) return {};
-  if (vm->setup) return vm->setup->intro;
-  return vm->rangeLabel;
-}
-
-QString PanelRootModel::headline() const {
-  const auto vm = core_.vm();
-  if (!vm || vm->setup) return {};
-  return vm->dash ? vm->dash->hero.label : vm->t.loading;
-}
-
-QString PanelRootModel::figure() const {
-  const auto vm = core_.vm();
-  if (!vm || vm->setup || !vm->dash) return {};
-  return vm->dash->hero.value;
-}
-
-QColor PanelRootModel::background() const { return panel::palette::panelBackground.resolve(appearance_.appearance()); }
-QColor PanelRootModel::primaryText() const { return panel::palette::primaryText.resolve(appearance_.appearance()); }
-QColor PanelRootModel::secondaryText() const {
-  return panel::palette::secondaryText.resolve(appearance_.appearance());
+DonationLink donationLink() {
+  return {QString::fromUtf8(DWB_DONATION_LABEL), QUrl(QString::fromUtf8(DWB_DONATION_PAGE))};
 }
 
 QWidget* makePanelRootView(panel::PanelCore& core, QWidget* parent, menu::OptionsMenu* options) {
   auto* view = new QQuickWidget(parent);
   view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-  auto* model = new PanelRootModel(core, view);
-  auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/dwellbook/app/PanelRoot.qml")),
+  panel::views::prepareEngine(*view->engine());
+  // The window's scope of the panel's settings; the screens add the host.
+  auto* environment = new panel::PanelEnvironment(nullptr, view);
+  auto* screens = new panel::views::Screens(core, panel::views::Screens::Mode::Live, environment, view);
+  const DonationLink donation = donationLink();
+  screens->setDonation(donation.label, donation.page);
+  // The options button, made before the screens so each header takes it
+  // when made; the view owns it wherever a header places it.
+  if (options != nullptr) {
+    if (QQuickItem* button = menu::createOptionsButton(*view->engine(), *options, nullptr)) {
+      button->setParent(view);
+      button->setObjectName(QStringLiteral("optionsButton"));
+      environment->setAccessory(button);
+    }
+  }
+  // Qt 6.4's QQuickWidget takes no initial properties: the root is made
+  // here with its screens and handed over.
+  auto* component = new QQmlComponent(view->engine(), QUrl(QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelView.qml")),
                                       QQmlComponent::PreferSynchronous, view);
-  QObject* root = component->createWithInitialProperties({{"root", QVariant::fromValue<QObject*>(model)}});
+  QObject* root = component->createWithInitialProperties({{"screens", QVariant::fromValue(screens)}});
   if (root == nullptr) {
     qWarning("panel root: %s", qUtf8Printable(component->errorString()));
     return view;
   }
   view->setContent(component->url(), component, root);
-  if (auto* slot = root->findChild<QQuickItem*>(QStringLiteral("optionsSlot")); slot && options) {
-    menu::createOptionsButton(*view->engine(), *options, slot);
-  }
   return view;
 }
 

@@ -10,7 +10,8 @@ Item {
     property var place  // {fraction, textKey, topSpace, divider}
     property bool iphone: false
     property var environment: null
-    property int rollMs: 0
+    // The body's spring for this view model's changes.
+    property int motionMs: 0
     readonly property var look: CardRules.appRowLook(iphone)
     readonly property real topSpace: place.topSpace ? look.padding : 0
 
@@ -22,41 +23,61 @@ Item {
         y: appRow.topSpace
         width: appRow.width
         spacing: 12
-        AppIcon {
-            objectName: "appRowIcon"
+        // The icon fades to another app's, keyed by the name.
+        CrossFade {
             anchors.verticalCenter: parent.verticalCenter
             width: appRow.look.iconSize
             height: appRow.look.iconSize
-            icon: appRow.row.icon
-            environment: appRow.environment
+            key: appRow.row.name
+            value: appRow.row.icon
+            duration: appRow.motionMs
+            delegate: AppIcon {
+                required property var value
+                objectName: "appRowIcon"
+                width: appRow.look.iconSize
+                height: appRow.look.iconSize
+                icon: value
+                environment: appRow.environment
+            }
         }
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - appRow.look.iconSize - 12
             spacing: appRow.look.textBarSpacing
-            Item {
+            // The name and its secondary text fade together, keyed by both;
+            // the name shrinks, then is cut, in the room the fade gives it.
+            CrossFade {
+                id: textLine
                 width: texts.width
-                height: name.implicitHeight
-                Label {
-                    id: name
-                    objectName: "appRowName"
-                    width: Math.min(implicitWidth, texts.width - (sub.visible ? sub.implicitWidth + 5 : 0))
-                    text: CardRules.shortName(appRow.iphone, appRow.row.name)
-                    size: 17
-                    elide: Text.ElideRight
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.floor(17 * appRow.look.nameMinimumScale)
-                }
-                Label {
-                    id: sub
-                    objectName: "appRowSub"
-                    visible: appRow.look.showsSub && appRow.row.sub !== null
-                    x: name.width + 5
-                    anchors.baseline: name.baseline
-                    text: visible ? appRow.row.sub : ""
-                    size: 12
-                    color: Theme.tertiaryText
+                key: appRow.place.textKey
+                value: appRow.row
+                duration: appRow.motionMs
+                delegate: Item {
+                    id: line
+                    required property var value
+                    width: textLine.width
+                    implicitHeight: name.implicitHeight
+                    Label {
+                        id: name
+                        objectName: "appRowName"
+                        width: Math.min(implicitWidth, line.width - (sub.visible ? sub.implicitWidth + 5 : 0))
+                        text: CardRules.shortName(appRow.iphone, line.value.name)
+                        size: 17
+                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.floor(17 * appRow.look.nameMinimumScale)
+                    }
+                    Label {
+                        id: sub
+                        objectName: "appRowSub"
+                        visible: appRow.look.showsSub && line.value.sub !== null
+                        x: name.width + 5
+                        anchors.baseline: name.baseline
+                        text: visible ? line.value.sub : ""
+                        size: 12
+                        color: Theme.tertiaryText
+                    }
                 }
             }
             ValueBar {
@@ -70,7 +91,7 @@ Item {
                     size: 14
                     weight: Font.Normal
                     color: Theme.tertiaryText
-                    duration: appRow.rollMs
+                    duration: appRow.motionMs
                 }
             }
         }

@@ -7,7 +7,10 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
+    // The chart and the legend drawn; the period pane freezes them in the
+    // stack it moves out.
+    property var chart: screens.chart
+    property var legend: screens.legend
     readonly property bool still: screens.dashEnv.still
 
     objectName: "chartCard"
@@ -21,9 +24,9 @@ Column {
         height: implicitHeight
         z: 1  // its tip stands over the legend
         environment: card.screens.dashEnv
-        chart: card.dash ? card.dash.chart : null
+        chart: card.chart
         growMs: Rules.motionMs("chartGrow", card.still)
-        changeMs: Rules.motionMs("body", card.still)
+        changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)
         Accessible.role: Accessible.Chart
         Accessible.name: aria
@@ -32,9 +35,9 @@ Column {
     Legend {
         objectName: "legend"
         width: card.width
-        items: card.dash ? card.dash.legend : []
+        items: card.legend || []
         iphone: card.screens.iphone
-        rollMs: Rules.motionMs("body", card.still)
-        fadeMs: Rules.motionMs("crossFade", card.still)
+        rollMs: card.screens.bodyMotionMs
+        fadeMs: card.screens.bodyMotionMs
     }
 }

@@ -9,7 +9,7 @@ import Dwellbook.Cards
 Item {
     id: table
     required property Screens screens
-    readonly property var data_: screens.vm && screens.vm.dash ? screens.vm.dash.table : null
+    readonly property var data_: screens.table
     readonly property var head: data_ ? data_.head : []
     readonly property var rows: data_ ? data_.rows : []
     readonly property int columns: CardRules.tableColumns(data_)

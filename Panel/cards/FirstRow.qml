@@ -12,7 +12,8 @@ Item {
     property color tint
     property bool iphone: false
     property var environment: null
-    property int rollMs: 0
+    // The body's spring for this view model's changes.
+    property int motionMs: 0
     readonly property var look: CardRules.firstRowLook(iphone)
     signal toggled(string appKey)
 
@@ -36,26 +37,43 @@ Item {
         y: firstRow.look.verticalPadding
         width: firstRow.width
         spacing: 12
-        AppIcon {
+        // The icon fades to another app's, keyed by the app (or its name).
+        CrossFade {
             anchors.verticalCenter: parent.verticalCenter
             width: firstRow.look.iconSize
             height: firstRow.look.iconSize
-            icon: firstRow.row.icon
-            environment: firstRow.environment
+            key: firstRow.row.id !== null ? firstRow.row.id : firstRow.row.name
+            value: firstRow.row.icon
+            duration: firstRow.motionMs
+            delegate: AppIcon {
+                required property var value
+                width: firstRow.look.iconSize
+                height: firstRow.look.iconSize
+                icon: value
+                environment: firstRow.environment
+            }
         }
         Column {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - firstRow.look.iconSize - 12
             spacing: firstRow.look.nameBarSpacing
-            Label {
-                objectName: "firstRowName"
-                width: Math.min(implicitWidth, texts.width)
-                text: CardRules.shortName(firstRow.iphone, firstRow.row.name)
-                size: 17
-                elide: Text.ElideRight
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.floor(17 * firstRow.look.nameMinimumScale)
+            // The name fades to the next, shrinking, then cut, in its room.
+            CrossFade {
+                id: nameFade
+                width: texts.width
+                key: firstRow.row.name
+                duration: firstRow.motionMs
+                delegate: Label {
+                    required property var value
+                    objectName: "firstRowName"
+                    width: Math.min(implicitWidth, nameFade.width)
+                    text: CardRules.shortName(firstRow.iphone, value)
+                    size: 17
+                    elide: Text.ElideRight
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.floor(17 * firstRow.look.nameMinimumScale)
+                }
             }
             ValueBar {
                 width: texts.width
@@ -67,7 +85,7 @@ Item {
                     size: 14
                     weight: Font.Normal
                     color: Theme.tertiaryText
-                    duration: firstRow.rollMs
+                    duration: firstRow.motionMs
                 }
             }
         }

@@ -25,11 +25,12 @@ Item {
         spacing: 22
         lineSpacing: 8
         justify: false
+        // Entries are identified by position: a series changed in place
+        // cross-fades its name and rolls its value.
         Repeater {
-            model: legend.iphone ? [] : legend.items
+            model: PositionalModel { items: legend.iphone ? [] : legend.items }
             delegate: LegendEntry {
-                required property var modelData
-                item: modelData
+                required item
                 iphone: false
                 rollMs: legend.rollMs
                 fadeMs: legend.fadeMs

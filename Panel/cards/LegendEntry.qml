@@ -14,11 +14,15 @@ Column {
     spacing: 1
     CrossFade {
         objectName: "legendName"
-        text: entry.item ? entry.item.name : ""
-        size: 14
-        weight: Font.Medium
-        color: CardRules.seriesColor(entry.item ? entry.item.color : null, CardRules.dark)
+        key: entry.item ? entry.item.name : ""
         duration: entry.fadeMs
+        delegate: Label {
+            required property var value
+            text: value
+            size: 14
+            font.weight: Font.Medium
+            color: CardRules.seriesColor(entry.item ? entry.item.color : null, CardRules.dark)
+        }
     }
     RollingText {
         objectName: "legendValue"

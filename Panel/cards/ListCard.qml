@@ -8,10 +8,11 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var list: screens.vm && screens.vm.dash ? screens.vm.dash.list : null
+    readonly property var list: screens.list
     readonly property var header: CardRules.listHeader(list)
     readonly property bool iphone: screens.iphone
-    readonly property int rollMs: Rules.motionMs("body", screens.dashEnv.still)
+    // Rows change under the body's spring.
+    readonly property int motionMs: screens.bodyMotionMs
 
     objectName: "listCard"
     spacing: 0
@@ -37,21 +38,23 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 accessibleName: clearLabel.text
                 onClicked: card.screens.send("ClearHour")
-                Label { id: clearLabel; text: card.screens.vm.t.clearFilter; size: 14; color: Theme.accentBlue }
+                Label { id: clearLabel; text: card.screens.body.clearFilter || ""; size: 14; color: Theme.accentBlue }
             }
         }
     }
+    // Rows are identified by position: a row whose app changes fades to
+    // the new icon and name, and its duration rolls.
     Repeater {
-        model: card.list ? card.list.rows : []
+        model: PositionalModel { items: card.list ? card.list.rows : [] }
         delegate: AppRow {
-            required property var modelData
+            required property var item
             required property int index
             width: card.width
-            row: modelData
-            place: CardRules.listRow(modelData, index, card.list.rows.length, card.header.shown)
+            row: item
+            place: CardRules.listRow(item, index, card.list ? card.list.rows.length : 0, card.header.shown)
             iphone: card.iphone
             environment: card.screens.dashEnv
-            rollMs: card.rollMs
+            motionMs: card.motionMs
         }
     }
     Item {

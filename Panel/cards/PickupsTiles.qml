@@ -8,8 +8,8 @@ import Dwellbook.Cards
 Card {
     id: card
     required property Screens screens
-    readonly property var dash: screens.vm && screens.vm.dash ? screens.vm.dash : null
-    readonly property var p: dash ? dash.pickups : null
+    readonly property var p: screens.pickups
+    readonly property var chart: screens.chart
     readonly property var note: screens.body.pickupsNote === undefined ? null : screens.body.pickupsNote
     readonly property bool still: screens.dashEnv.still
     readonly property color tint: CardRules.pickupsTint(p, CardRules.dark)
@@ -28,10 +28,10 @@ Card {
         z: 1  // its tip stands over the tiles
         environment: card.screens.dashEnv
         pickups: card.p
-        marks: card.dash && card.dash.chart.marks !== null ? card.dash.chart.marks : []
-        mode: card.screens.vm ? card.screens.vm.mode : ""
+        marks: card.chart && card.chart.marks !== null ? card.chart.marks : []
+        mode: card.screens.frame.mode || ""
         growMs: Rules.motionMs("chartGrow", card.still)
-        changeMs: Rules.motionMs("body", card.still)
+        changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)
     }
 
@@ -56,7 +56,7 @@ Card {
                     width: statsGrid.cellWidth
                     stat: index < card.stats.length ? card.stats[index] : null
                     iphone: card.iphone
-                    rollMs: Rules.motionMs("body", card.still)
+                    rollMs: card.screens.bodyMotionMs
                 }
             }
         }
@@ -101,19 +101,22 @@ Card {
             Repeater {
                 model: columnsRow.count
                 delegate: Column {
+                    id: firstColumn
                     required property int index
                     width: (columnsRow.width - 24 * (columnsRow.count - 1)) / columnsRow.count
+                    // Rows are identified by position: another app at a
+                    // position fades to its icon and name.
                     Repeater {
-                        model: card.p ? CardRules.firstColumn(card.p.first, index, card.iphone) : []
+                        model: PositionalModel { items: card.p ? CardRules.firstColumn(card.p.first, firstColumn.index, card.iphone) : [] }
                         delegate: FirstRow {
-                            required property var modelData
+                            required property var item
                             width: parent.width
-                            row: card.p.first[modelData.position]
-                            place: modelData
+                            row: item.row
+                            place: item
                             tint: card.tint
                             iphone: card.iphone
                             environment: card.screens.dashEnv
-                            rollMs: Rules.motionMs("body", card.still)
+                            motionMs: card.screens.bodyMotionMs
                             onToggled: (appKey) => card.screens.send({ "TogglePickupApp": appKey })
                         }
                     }

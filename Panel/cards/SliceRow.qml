@@ -11,13 +11,16 @@ Item {
     property bool first: false
     property bool iphone: false
     property var environment: null
+    // The body's spring for this view model's changes (the total rolls, the
+    // top app fades), and the fill bar's own spring, which runs for every
+    // change of its level.
     property int motionMs: 0
+    property int fillMs: 0
     readonly property var look: CardRules.sliceRowLook(iphone)
     readonly property var texts: CardRules.slice(slice, iphone)
-    readonly property bool hasIcon: look.showsIcon && slice.icon !== null
 
     objectName: "sliceRow"
-    implicitHeight: Math.max(title.implicitHeight, subText.implicitHeight, 20) + 14
+    implicitHeight: Math.max(title.implicitHeight, subCell.implicitHeight, 20) + 14
 
     Rectangle {
         objectName: "sliceLine"
@@ -69,31 +72,43 @@ Item {
                 duration: sliceRow.motionMs
             }
         }
-        Item {
+        // The top app or category fades to the next one, keyed by `sub`.
+        CrossFade {
             id: subCell
             width: sliceRow.width - x - sliceRow.look.minSpacer - sliceRow.look.fillBarWidth
             height: content.height
+            key: sliceRow.slice.sub
+            value: sliceRow.slice
+            duration: sliceRow.motionMs
             Accessible.role: Accessible.StaticText
             Accessible.name: sliceRow.texts.accessibleSub
-            AppIcon {
-                id: subIcon
-                visible: sliceRow.hasIcon
-                anchors.verticalCenter: parent.verticalCenter
-                width: 20
-                height: 20
-                icon: sliceRow.hasIcon ? sliceRow.slice.icon : null
-                environment: sliceRow.environment
-            }
-            Label {
-                id: subText
-                objectName: "sliceSub"
-                x: sliceRow.hasIcon ? 26 : 0
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, subCell.width - x)
-                text: sliceRow.texts.sub
-                size: 14
-                color: Theme.secondaryText
-                elide: Text.ElideRight
+            delegate: Item {
+                id: subLine
+                required property var value
+                readonly property var texts: CardRules.slice(value, sliceRow.iphone)
+                readonly property bool hasIcon: sliceRow.look.showsIcon && value.icon !== null
+                width: subCell.width
+                height: subCell.height
+                implicitHeight: subText.implicitHeight
+                AppIcon {
+                    visible: subLine.hasIcon
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    icon: subLine.hasIcon ? subLine.value.icon : null
+                    environment: sliceRow.environment
+                }
+                Label {
+                    id: subText
+                    objectName: "sliceSub"
+                    x: subLine.hasIcon ? 26 : 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, subLine.width - x)
+                    text: subLine.texts.sub
+                    size: 14
+                    color: Theme.secondaryText
+                    elide: Text.ElideRight
+                }
             }
         }
     }
@@ -104,7 +119,7 @@ Item {
         width: sliceRow.look.fillBarWidth
         height: 10
         fill: sliceRow.slice.fill
-        changeMs: sliceRow.motionMs
+        changeMs: sliceRow.fillMs
         environment: sliceRow.environment
         Accessible.role: Accessible.ProgressBar
         Accessible.name: accessibleLabel

@@ -7,7 +7,7 @@ import Dwellbook.Cards
 Column {
     id: card
     required property Screens screens
-    readonly property var dist: screens.vm && screens.vm.dash ? screens.vm.dash.dist : null
+    readonly property var dist: screens.dist
     readonly property bool still: screens.dashEnv.still
     readonly property bool iphone: screens.iphone
 
@@ -22,7 +22,7 @@ Column {
         z: 1  // its tip stands over the slices
         environment: card.screens.dashEnv
         dist: card.dist
-        changeMs: Rules.motionMs("body", card.still)
+        changeMs: card.screens.bodyMotionMs
         hoverMs: Rules.motionMs("chartHover", card.still)
         // One accessible element per row, named by the row's label.
         Repeater {
@@ -55,17 +55,19 @@ Column {
         visible: card.dist !== null && card.dist.slices.length > 0
         width: card.width
         topPadding: 14
+        // Slices are identified by position: a new top app fades in place.
         Repeater {
-            model: card.dist ? card.dist.slices : []
+            model: PositionalModel { items: card.dist ? card.dist.slices : [] }
             delegate: SliceRow {
-                required property var modelData
+                required property var item
                 required property int index
                 width: card.width
-                slice: modelData
+                slice: item
                 first: index === 0
                 iphone: card.iphone
                 environment: card.screens.dashEnv
-                motionMs: Rules.motionMs("body", card.still)
+                motionMs: card.screens.bodyMotionMs
+                fillMs: Rules.motionMs("body", card.still)
             }
         }
     }

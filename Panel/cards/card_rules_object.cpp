@@ -186,12 +186,15 @@ int CardRules::firstColumns(bool iphone) const { return cards::firstColumns(look
 
 QVariantList CardRules::firstColumn(const QVariant& rows, int column, bool iphone) const {
   const auto list = fromVariant<QList<model::FirstRow>>(rows);
+  const QVariantList given = rows.toList();
   const double most = maxFirstCount(list);
   const int columns = cards::firstColumns(look(iphone));
   QVariantList out;
   for (int i = 0; i < list.size(); ++i) {
     if (firstColumnOf(i, int(list.size()), columns) != column) continue;
-    out.push_back(QVariantMap{{"position", i}, {"fraction", firstCountFraction(list[i].count, most)}});
+    out.push_back(QVariantMap{{"position", i},
+                              {"row", i < given.size() ? given[i] : QVariant()},
+                              {"fraction", firstCountFraction(list[i].count, most)}});
   }
   // The last of each column carries no divider.
   for (int i = 0; i < out.size(); ++i) {

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   if (!core.hasViewModel()) return fail("the core published no view model");
 
   panel::views::Screens screens(core, panel::views::Screens::Mode::Still);
+  // The header as the application shows it, with the build's donation link.
+  screens.setDonation(QString::fromUtf8(DWB_DONATION_LABEL), QUrl(QString::fromUtf8(DWB_DONATION_PAGE)));
   QQuickView view;
   panel::views::prepareEngine(*view.engine());
   view.setInitialProperties({{"screens", QVariant::fromValue(&screens)}});

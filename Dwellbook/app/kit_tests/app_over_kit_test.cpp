@@ -137,25 +137,32 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
   Application& app = *machine.app;
 
   QImage shot;
-  QRect figure;
+  QRect figure, card;
   QString figureText;
   std::shared_ptr<const panel::model::ViewModel> shown;
   bool quitAsked = false;
   QTimer poll;
+  // A rectangle of the window's image where `item` is drawn.
+  auto placed = [](QQuickWidget* view, QQuickItem* item) {
+    return QRectF(item->mapToScene(QPointF(0, 0)), item->size()).toAlignedRect().translated(view->pos());
+  };
   QObject::connect(&poll, &QTimer::timeout, [&] {
     const auto vm = app.panelCore().vm();
     QMainWindow* window = app.window().window();
     if (quitAsked || !vm || !vm->dash || window == nullptr || !QApplication::activeWindow()) return;
     auto* view = qobject_cast<QQuickWidget*>(window->centralWidget());
-    QQuickItem* item = view && view->rootObject() ? view->rootObject()->findChild<QQuickItem*>("figure") : nullptr;
-    if (item == nullptr || item->property("text").toString().isEmpty()) return;
+    QQuickItem* root = view ? view->rootObject() : nullptr;
+    QQuickItem* item = root ? root->findChild<QQuickItem*>("heroValue") : nullptr;
+    QQuickItem* summary = root ? root->findChild<QQuickItem*>("summaryCard") : nullptr;
+    if (item == nullptr || summary == nullptr || item->property("text").toString().isEmpty()) return;
     // Drawn on the view's next frame: one more turn of the poll first.
     if (figureText != item->property("text").toString()) {
       figureText = item->property("text").toString();
       return;
     }
     shown = vm;
-    figure = QRectF(item->mapToScene(QPointF(0, 0)), item->size()).toAlignedRect().translated(view->pos());
+    figure = placed(view, item);
+    card = placed(view, summary);
     shot = window->grab().toImage();
     quitAsked = true;
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);  // "Quit Dwellbook"
@@ -182,7 +189,13 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
   EXPECT_FALSE(app.panelCore().hasViewModel());
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.size(), QSize(760, 900) * shot.devicePixelRatio());
-  EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor("#F2F2F7").rgb());  // the panel's background
+  // The panel's own dashboard: its background, the summary card (white on
+  // it, at its right padding halfway down) and the figure drawn in it.
+  EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor("#F2F2F7").rgb());
+  ASSERT_GT(card.width(), 400);
+  EXPECT_EQ(QColor(shot.pixel(card.right() - 6, card.center().y())).rgb(), QColor("#FFFFFF").rgb());
+  EXPECT_EQ(QColor(shot.pixel(card.left() - 6, card.center().y())).rgb(), QColor("#F2F2F7").rgb());
+  EXPECT_TRUE(card.contains(figure));
   EXPECT_GT(darkPixels(shot, figure), 50) << "no figure drawn in " << figure.x() << "," << figure.y();
   EXPECT_TRUE(machine.log.messages(platform::LogLevel::kError).empty());
 

@@ -16,7 +16,9 @@ ListView {
     readonly property real columnWidth: scrolls ? Math.min(width, 720) - 32 : width
     readonly property real columnX: scrolls ? (width - Math.min(width, 720)) / 2 + 16 : 0
     readonly property real pad: iphone ? 14 : 18
-    readonly property int springMs: Rules.motionMs("categories", screens.env.still)
+    // The screen's spring for this view model's changes: apps moving into
+    // or out of the changed list, another device's lists.
+    readonly property int motionMs: screens.categoriesMotionMs
 
     objectName: "categoriesList"
     interactive: scrolls
@@ -24,6 +26,12 @@ ListView {
     reuseItems: true
     cacheBuffer: 0
     model: screens.appRows
+    // Rows are identified by app key: rows that come, go or move under the
+    // screen's spring fade and slide to their places.
+    add: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: list.motionMs } }
+    remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: list.motionMs } }
+    move: Transition { NumberAnimation { property: "y"; duration: list.motionMs; easing.type: Easing.OutCubic } }
+    displaced: Transition { NumberAnimation { property: "y"; duration: list.motionMs; easing.type: Easing.OutCubic } }
     C.ScrollBar.vertical: C.ScrollBar { policy: list.scrolls ? C.ScrollBar.AsNeeded : C.ScrollBar.AlwaysOff }
     Shortcut {
         sequences: [StandardKey.Cancel]
@@ -40,6 +48,7 @@ ListView {
             visible: list.showsPanelHeader
             width: parent.width
             title: list.screens.frame.title || ""
+            donation: list.screens.donation
             accessory: list.screens.env.accessory
         }
         Label { objectName: "categoriesTitle"; text: list.c.title || ""; size: 22; font.bold: true; Accessible.role: Accessible.Heading }
@@ -114,20 +123,30 @@ ListView {
                 size: 14
                 color: Theme.tertiaryText
             }
-            Repeater {
-                model: list.c.changed || []
+            // Rows are identified by app key: an app coming into or leaving
+            // the list fades in or out, and the rows after it move.
+            ListView {
+                id: changedList
+                objectName: "changedList"
+                width: parent.width
+                height: contentHeight
+                interactive: false
+                model: list.screens.changedRows
+                add: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: list.motionMs } }
+                remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: list.motionMs } }
+                displaced: Transition { NumberAnimation { property: "y"; duration: list.motionMs; easing.type: Easing.OutCubic } }
                 delegate: CategoryRow {
-                    required property var modelData
+                    required property var row
                     required property int index
                     objectName: "changedRow"
-                    width: parent ? parent.width : 0
+                    width: changedList.width
                     screens: list.screens
-                    r: modelData
+                    r: row
                     listName: "changed"
                     rowIndex: index
                     showsReset: true
                     resetLabel: list.c.reset || ""
-                    last: index === (list.c.changed || []).length - 1
+                    last: index === changedList.count - 1
                 }
             }
         }

@@ -10,10 +10,12 @@ Column {
     id: body
     required property Screens screens
     readonly property var b: screens.body
-    readonly property var dash: screens.dash
     readonly property bool iphone: screens.iphone
     readonly property bool still: screens.env.still
-    readonly property int springMs: Rules.motionMs("body", still)
+    // The body's spring for the changes of the current view model (0 when
+    // its animation key stayed): rolling figures, cross-fades, the period
+    // pane and the charts' bars move with it.
+    readonly property int motionMs: screens.bodyMotionMs
     readonly property int toggleMs: Rules.motionMs("tableToggle", still)
 
     spacing: 0
@@ -25,39 +27,80 @@ Column {
         iphone: body.iphone
         width: body.width
 
-        // The period pane: hero and chart, replaced by a slide (or a fade
-        // after a pick) when the period changes.
+        // The period pane: hero and chart. When the period changes under
+        // the body's spring, the stack drawn so far keeps its values and
+        // leaves (sliding out to the side the step came from, or fading in
+        // place after a pick) while a new stack comes in from the other side.
         Item {
             id: pane
             objectName: "periodPane"
+            property Item stack: null
             width: parent.width
-            height: periodStack.implicitHeight
+            height: stack ? stack.implicitHeight : 0
             clip: true
+            Component.onCompleted: stack = stackComponent.createObject(pane)
+            function replace() {
+                const ms = body.screens.bodyMotionMs
+                const slide = Rules.paneSlide(body.screens.direction, pane.width)
+                const old = stack
+                old.freeze()
+                stack = stackComponent.createObject(pane)
+                moveComponent.createObject(pane, { stack: old, fromX: 0, toX: slide.leaveTo, fromOpacity: 1, toOpacity: 0,
+                                                   ms: ms, leaving: true })
+                moveComponent.createObject(pane, { stack: stack, fromX: slide.enterFrom, toX: 0, fromOpacity: 0, toOpacity: 1,
+                                                   ms: ms })
+            }
+            Connections {
+                target: body.screens
+                function onPeriodChanging() { pane.replace() }
+            }
             SwipeArea {
                 objectName: "trackpadSwipe"
                 anchors.fill: parent
                 visible: !body.still
                 onStep: (s) => body.screens.go(s)
             }
-            Column {
-                id: periodStack
-                width: pane.width
-                property string period: body.b.periodText || ""
-                Hero { screens: body.screens; width: parent.width }
-                ChartCard {
-                    objectName: "chartCard"
-                    visible: !body.screens.tableShown
-                    width: parent.width
-                    screens: body.screens
+            Component {
+                id: stackComponent
+                Column {
+                    objectName: "periodStack"
+                    width: pane.width
+                    // Keeps the values shown now, for the way out.
+                    function freeze() {
+                        hero.h = hero.h
+                        chartCard.chart = chartCard.chart
+                        chartCard.legend = chartCard.legend
+                        enabled = false
+                    }
+                    Hero { id: hero; screens: body.screens; width: parent.width }
+                    ChartCard {
+                        id: chartCard
+                        objectName: "chartCard"
+                        visible: !body.screens.tableShown
+                        width: parent.width
+                        screens: body.screens
+                    }
                 }
-                onPeriodChanged: {
-                    if (body.springMs <= 0) return
-                    const d = body.screens.direction
-                    slide.from = d > 0 ? pane.width : d < 0 ? -pane.width : 0
-                    slide.restart(); fadeIn.restart()
+            }
+            Component {
+                id: moveComponent
+                ParallelAnimation {
+                    id: move
+                    property Item stack
+                    property real fromX
+                    property real toX
+                    property real fromOpacity
+                    property real toOpacity
+                    property int ms
+                    property bool leaving: false
+                    running: true
+                    NumberAnimation { target: move.stack; property: "x"; from: move.fromX; to: move.toX; duration: move.ms; easing.type: Easing.OutCubic }
+                    NumberAnimation { target: move.stack; property: "opacity"; from: move.fromOpacity; to: move.toOpacity; duration: move.ms; easing.type: Easing.OutCubic }
+                    onFinished: {
+                        if (leaving && stack) stack.destroy()
+                        destroy()
+                    }
                 }
-                NumberAnimation on x { id: slide; running: false; to: 0; duration: body.springMs; easing.type: Easing.OutCubic }
-                NumberAnimation on opacity { id: fadeIn; running: false; from: 0; to: 1; duration: body.springMs; easing.type: Easing.OutCubic }
             }
         }
         Item { width: 1; height: 14 }
@@ -97,11 +140,15 @@ Column {
                 onClicked: body.screens.switchGroups()
                 CrossFade {
                     id: groupsText
-                    text: groups.visible ? body.b.groupsSwitch : ""
-                    size: 14
-                    weight: Font.Medium
-                    color: Theme.accentBlue
-                    duration: body.springMs
+                    key: groups.visible ? body.b.groupsSwitch : ""
+                    duration: body.motionMs
+                    delegate: Label {
+                        required property var value
+                        text: value
+                        size: 14
+                        font.weight: Font.Medium
+                        color: Theme.accentBlue
+                    }
                 }
             }
         }
@@ -122,7 +169,7 @@ Column {
         iphone: body.iphone
         text: body.b.mostUsed || ""
         link: body.b.listSwitch === undefined ? null : body.b.listSwitch
-        fadeMs: body.springMs
+        fadeMs: body.motionMs
         onLinkActivated: body.screens.switchList()
     }
     Card {
@@ -142,7 +189,7 @@ Column {
         iphone: body.iphone
         text: body.b.timeOfDay || ""
         link: body.b.distSwitch === undefined ? null : body.b.distSwitch
-        fadeMs: body.springMs
+        fadeMs: body.motionMs
         onLinkActivated: body.screens.switchDist()
     }
     Card {

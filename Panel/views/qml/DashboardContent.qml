@@ -33,6 +33,7 @@ Item {
             visible: content.showsHeader
             width: parent.width
             title: content.f.title || ""
+            donation: content.screens.donation
             accessory: content.screens.env.accessory
         }
         Loader {

@@ -30,7 +30,7 @@ RowLayout {
                 anchors.centerIn: parent
                 name: step.symbol
                 size: 18
-                font.bold: true
+                bold: true
                 color: step.allowed ? "white" : Theme.tertiaryText
             }
         }
@@ -54,14 +54,17 @@ RowLayout {
         enabledButton: nav.frame.pickerEnabled === true
         accessibleName: nav.frame.rangeLabel || ""
         onClicked: picker.open()
-        Label {
+        // The period's name counts to the next one with its own spring.
+        CountingText {
             id: rangeText
+            objectName: "rangeText"
             anchors.fill: parent
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: nav.frame.rangeLabel || ""
+            duration: Rules.motionMs("rangeLabel", nav.screens.env.still)
             size: 14
-            font.weight: Font.Medium
+            weight: Font.Medium
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: Math.floor(14 * 0.8)
             elide: Text.ElideRight

@@ -6,10 +6,12 @@ import Dwellbook.Panel
 Item {
     id: hero
     required property Screens screens
-    readonly property var h: screens.hero
+    // The hero's values; the period pane freezes them in the stack it moves
+    // out.
+    property var h: screens.hero
     readonly property bool iphone: screens.iphone
-    // Figures roll with the body's spring.
-    readonly property int rollMs: Rules.motionMs("body", screens.env.still)
+    // Figures roll, and the change line counts, with the body's spring.
+    readonly property int rollMs: screens.bodyMotionMs
 
     implicitHeight: iphone ? narrow.implicitHeight + 2 : macLook.implicitHeight
     implicitWidth: iphone ? narrow.implicitWidth : macLook.implicitWidth
@@ -65,10 +67,11 @@ Item {
                 }
             }
         }
-        Label {
+        CountingText {
             objectName: "heroDelta"
             width: parent.width
             text: hero.h.delta || " "
+            duration: hero.rollMs
             size: 14
             color: Theme.secondaryText
             elide: Text.ElideRight

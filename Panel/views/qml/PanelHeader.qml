@@ -15,10 +15,9 @@ Item {
     signal extraActivated()
     signal copyActivated()
 
-    // The donation link's caption and address are settings of the
-    // application.
-    property string donateLabel: "\u2615 Buy me a coffee"
-    property url donateUrl: "https://example.org/donate"
+    // The donation link: {label, page}, a setting of the application the
+    // screens hand down; no link without a label.
+    property var donation: ({ label: "", page: "" })
 
     readonly property real wideWidth: titleText.implicitWidth + 12 + 8 + 12 + buttons.implicitWidth
     readonly property bool wide: Rules.fitFirst([wideWidth, titleText.implicitWidth], width) === 0
@@ -48,11 +47,12 @@ Item {
 
         PlainButton {
             objectName: "donateLink"
-            accessibleName: header.donateLabel
+            visible: header.donation.label !== ""
+            accessibleName: header.donation.label
             implicitWidth: donate.implicitWidth
             implicitHeight: donate.implicitHeight
-            onClicked: Qt.openUrlExternally(header.donateUrl)
-            PlainButtonLabel { id: donate; text: header.donateLabel }
+            onClicked: Qt.openUrlExternally(header.donation.page)
+            PlainButtonLabel { id: donate; text: header.donation.label }
         }
         PlainButton {
             objectName: "extraLink"

@@ -83,10 +83,14 @@ Rectangle {
         CrossFade {
             objectName: "preparingRemaining"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: sheet.p ? sheet.p.remaining : ""
-            size: 12
-            color: Theme.tertiaryText
+            key: sheet.p ? sheet.p.remaining : ""
             duration: Rules.motionMs("crossFade", sheet.still)
+            delegate: Label {
+                required property var value
+                text: value
+                size: 12
+                color: Theme.tertiaryText
+            }
         }
     }
 }

@@ -55,11 +55,15 @@ Item {
         onClicked: header.linkActivated()
         CrossFade {
             id: linkText
-            text: header.link === null ? "" : header.link
-            size: 17
-            weight: header.iphone ? Font.DemiBold : Font.Normal
-            color: Theme.accentBlue
+            key: header.link === null ? "" : header.link
             duration: header.fadeMs
+            delegate: Label {
+                required property var value
+                text: value
+                size: 17
+                font.weight: header.iphone ? Font.DemiBold : Font.Normal
+                color: Theme.accentBlue
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // what the core receives.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -149,6 +150,25 @@ TEST(DashBody, SectionsFollowTheViewModel) {
   const auto rows = h.findAll("checkRow");
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_EQ(h.findAll("checkDivider").size(), rows.size() - 1);
+}
+
+TEST(DashBody, ACardsPartNotifiesOnlyWhenItsValuesChange) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  h.open(doc);
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  for (auto signal : {&Screens::chartChanged, &Screens::legendChanged, &Screens::tableChanged, &Screens::listChanged,
+                      &Screens::distChanged, &Screens::pickupsChanged})
+    spies.push_back(std::make_unique<QSignalSpy>(h.screens.get(), signal));
+  // A refresh that changes one row of the list: the list alone is handed
+  // over again, and drawn.
+  set(doc, {"dash", "list", "rows", std::size_t{0}}, "dur", "9h 59m");
+  h.show(doc);
+  h.settle();
+  std::vector<int> counts;
+  for (const auto& spy : spies) counts.push_back(static_cast<int>(spy->count()));
+  EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(h.screens->list().toMap()["rows"].toList()[0].toMap()["dur"].toString(), "9h 59m");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Panel/views/qt/variant.h"
 #include "Panel/views/rules/categories_rules.h"
+#include "Panel/views/rules/keyed_edits.h"
 
 namespace panel::views {
 
@@ -51,24 +52,40 @@ void CategoryRowsModel::setRows(const QList<model::CategoryRow>& rows, const QLi
   QList<QVariantMap> shown;
   shown.reserve(rows.size());
   for (const auto& row : rows) shown.append(categoryRowVariant(row, options));
-  const bool sameKeys = rows.size() == rows_.size() &&
-                        std::equal(rows.begin(), rows.end(), rows_.begin(),
-                                   [](const auto& a, const auto& b) { return a.key == b.key; });
-  if (sameKeys) {
-    // Same rows in the same order: update in place, so delegates (and their
-    // open menus) stay.
-    QList<int> changedRows;
-    for (qsizetype i = 0; i < shown.size(); ++i)
-      if (shown[i] != shown_[i]) changedRows.append(static_cast<int>(i));
-    rows_ = rows;
-    shown_ = std::move(shown);
-    for (int i : changedRows) emit dataChanged(index(i), index(i));
-    return;
+  QStringList oldKeys, newKeys;
+  for (const auto& row : rows_) oldKeys.append(row.key);
+  for (const auto& row : rows) newKeys.append(row.key);
+
+  // Rows that came, went or moved are inserted, removed and moved, so the
+  // rows that stay keep their delegates (and open menus) and the view can
+  // animate the others.
+  for (const RowEdit& e : keyedEdits(oldKeys, newKeys)) {
+    switch (e.kind) {
+      case RowEdit::Kind::Remove:
+        beginRemoveRows({}, e.at, e.at + e.count - 1);
+        shown_.remove(e.at, e.count);
+        endRemoveRows();
+        break;
+      case RowEdit::Kind::Insert:
+        beginInsertRows({}, e.at, e.at + e.count - 1);
+        for (int k = 0; k < e.count; ++k) shown_.insert(e.at + k, shown[e.at + k]);
+        endInsertRows();
+        break;
+      case RowEdit::Kind::Move:
+        beginMoveRows({}, e.from, e.from, {}, e.at);
+        shown_.move(e.from, e.at);
+        endMoveRows();
+        break;
+    }
   }
-  beginResetModel();
+  // The same rows in the same order now: what changed inside them is
+  // updated in place.
+  QList<int> changedRows;
+  for (qsizetype i = 0; i < shown.size(); ++i)
+    if (shown[i] != shown_[i]) changedRows.append(static_cast<int>(i));
   rows_ = rows;
   shown_ = std::move(shown);
-  endResetModel();
+  for (int i : changedRows) emit dataChanged(index(i), index(i));
 }
 
 int CategoryRowsModel::rowCount(const QModelIndex& parent) const {

@@ -1,7 +1,7 @@
-// The categories screen's list of all apps as a list model, so the list view
-// creates rows (with their icons and menus) only as they scroll into view.
-// Rows are identified by app key: a new view model that moves or changes
-// rows updates them in place when the keys are the same.
+// A list of the categories screen (the changed apps, all apps) as a list
+// model, so a list view creates rows (with their icons and menus) only as
+// they scroll into view. Rows are identified by app key: a new view model
+// inserts, removes and moves rows by key and updates the rest in place.
 #pragma once
 
 #include <QAbstractListModel>
@@ -22,8 +22,7 @@ class CategoryRowsModel : public QAbstractListModel {
   enum Role { KeyRole = Qt::UserRole + 1, RowRole };
   using QAbstractListModel::QAbstractListModel;
 
-  // The rows of the list of all apps with the screen's options (their menu
-  // entries) and no reset label.
+  // The rows of the list with the screen's options (their menu entries).
   void setRows(const QList<model::CategoryRow>& rows, const QList<model::CategoryOption>& options);
   const QList<model::CategoryRow>& rows() const { return rows_; }
 

@@ -110,6 +110,29 @@ TEST(DashboardFrame, RefusedStepsSendNothingFromButtonsOrKeys) {
   EXPECT_EQ(h.takeSent(), (Sent{R"("Prev")", R"("Next")"}));
 }
 
+TEST(DashboardFrame, StepChevronsSitInTheMiddleOfTheirCircles) {
+  ScreensHarness h;
+  auto doc = dashboardView();
+  set(doc, {}, "prevDisabled", false);
+  h.open(doc);
+  QQuickItem* button = h.find("prevButton");
+  const QRect circle = button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toRect();
+  const QImage image = h.view->grabWindow();
+  // The white glyph on the accent circle: its rows and columns of ink.
+  int top = circle.bottom(), bottom = circle.top(), left = circle.right(), right = circle.left();
+  for (int y = circle.top(); y <= circle.bottom(); ++y)
+    for (int x = circle.left(); x <= circle.right(); ++x)
+      if (qGray(image.pixel(x, y)) > 200 && (circle.center() - QPoint(x, y)).manhattanLength() < 12) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_LT(top, bottom) << "no glyph drawn";
+  EXPECT_NEAR((top + bottom) / 2.0, circle.center().y(), 1.5);
+  EXPECT_NEAR((left + right) / 2.0, circle.center().x(), 1.5);
+}
+
 TEST(DashboardFrame, BannerButtonPassesItsActionThrough) {
   ScreensHarness h;
   auto doc = dashboardView();

@@ -52,6 +52,7 @@ QVariantList Rules::rollingCells(const QString& text, const QString& previous) c
   for (const auto& slot : views::rollingSlots(text))
     out.append(QVariantMap{{"id", slot.id},
                            {"character", slot.character},
+                           {"previous", before.value(slot.id, QString())},
                            {"changed", before.value(slot.id, QString()) != slot.character}});
   return out;
 }
@@ -83,6 +84,11 @@ int Rules::motionMs(const QString& name, bool still) const {
   for (const Named& m : kMotions)
     if (name == QLatin1String(m.name)) return views::motionMs(m.seconds, still);
   return 0;
+}
+
+QVariantMap Rules::paneSlide(int direction, double width) const {
+  const PaneSlide slide = views::paneSlide(direction, width);
+  return {{"enterFrom", slide.enterFrom}, {"leaveTo", slide.leaveTo}};
 }
 
 }  // namespace panel::views

@@ -28,8 +28,9 @@ class Rules : public QObject {
   Q_INVOKABLE double slidingShift(double width) const;
   // [{id, character}] from the end of the text.
   Q_INVOKABLE QVariantList rollingSlots(const QString& text) const;
-  // The same with `changed` set on the cells whose character differs from
-  // the one the same slot held in `previous` (or that are new).
+  // [{id, character, previous, changed}]: the same with the character the
+  // same slot held in `previous` ("" for a new slot) and `changed` set where
+  // the two differ.
   Q_INVOKABLE QVariantList rollingCells(const QString& text, const QString& previous) const;
   // Whether a press on `option` picks it (it is not the selected `value`).
   Q_INVOKABLE bool picks(const QString& value, const QString& option) const;
@@ -38,6 +39,9 @@ class Rules : public QObject {
   // Milliseconds of a named motion ("body", "segmented", "rootFade", ...);
   // 0 while still.
   Q_INVOKABLE int motionMs(const QString& name, bool still) const;
+  // {enterFrom, leaveTo}: the x offsets of the period pane's new and old
+  // stacks for the last step's direction.
+  Q_INVOKABLE QVariantMap paneSlide(int direction, double width) const;
 };
 
 }  // namespace panel::views

@@ -9,6 +9,7 @@
 #include "Panel/views/rules/dashboard_rules.h"
 #include "Panel/views/rules/day_range.h"
 #include "Panel/views/rules/hero_text.h"
+#include "Panel/views/rules/motion.h"
 #include "Panel/views/rules/setup_rules.h"
 
 namespace panel::views {
@@ -64,6 +65,7 @@ QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool i
   return {{"periodText", periodText(vm, d)},
           {"animationKey", bodyAnimationKey(vm, d)},
           {"mostUsed", t.mostUsed},
+          {"clearFilter", t.clearFilter},
           {"listSwitch", modeSwitch(vm.listMode, "SetListMode", t).title},
           {"timeOfDay", t.timeOfDay},
           {"distSwitch", modeSwitch(vm.distMode, "SetDistMode", t).title},
@@ -152,6 +154,7 @@ Screens::Screens(PanelCore& core, Mode mode, PanelEnvironment* env, QObject* par
       env_(new PanelEnvironment(env, this)),
       dashEnv_(new PanelEnvironment(env_, this)),
       appRows_(new CategoryRowsModel(this)),
+      changedRows_(new CategoryRowsModel(this)),
       today_([] { return QDate::currentDate(); }) {
   env_->setHost(core.host());
   if (mode == Mode::Still) env_->setStill(true);
@@ -197,18 +200,46 @@ void update(Screens* self, T& slot, T value, void (Screens::*signal)()) {
 }
 }  // namespace
 
+namespace {
+QString categoriesKey(const model::CategoriesVm& c) {
+  QStringList parts{c.device.value_or(QString())};
+  for (const auto& row : c.changed) parts.append(row.key);
+  return parts.join(u'\n');
+}
+}  // namespace
+
+void Screens::prepareMotions(const model::ViewModel* vm, bool bodyShown) {
+  const bool still = env_->still();
+  std::optional<QString> bodyKey, period, categories;
+  if (bodyShown) {
+    bodyKey = bodyAnimationKey(*vm, *vm->dash);
+    period = periodText(*vm, *vm->dash);
+  }
+  if (vm && vm->categories) categories = categoriesKey(*vm->categories);
+
+  const int bodyMs = bodyKey ? keyedMotionMs(motion::body, bodyKey_, *bodyKey, still) : 0;
+  const int categoriesMs = categories ? keyedMotionMs(motion::categories, categoriesKey_, *categories, still) : 0;
+  const bool periodMoves = bodyMs > 0 && period_ && period != period_;
+  bodyKey_ = std::move(bodyKey);
+  period_ = std::move(period);
+  categoriesKey_ = std::move(categories);
+  update(this, bodyMotionMs_, bodyMs, &Screens::bodyMotionChanged);
+  update(this, categoriesMotionMs_, categoriesMs, &Screens::categoriesMotionChanged);
+  if (periodMoves) emit periodChanging();
+}
+
 void Screens::rebuild() {
   model_ = core_ ? core_->vm() : nullptr;
   vmVariant_.reset();
   dashVariant_.reset();
+  const bool bodyShown = model_ && model_->dash && !model_->categories;
+  prepareMotions(model_.get(), bodyShown);
   QVariantMap frame, body, hero, updated, categories, setup, copy;
   QVariant preparing = QVariant::fromValue(nullptr);
-  bool bodyShown = false;
   if (model_) {
     const model::ViewModel& vm = *model_;
     frame = frameOf(vm, *dashEnv_, iphone());
-    if (vm.dash && !vm.categories) {
-      bodyShown = true;
+    if (bodyShown) {
       body = bodyOf(vm, *vm.dash, iphone());
       hero = heroOf(vm, vm.dash->hero);
     }
@@ -220,8 +251,10 @@ void Screens::rebuild() {
                {"linkEnabled", line.linkEnabled}};
     if (vm.categories) {
       categories = categoriesOf(*vm.categories, vm.t);
+      changedRows_->setRows(vm.categories->changed, vm.categories->options);
       appRows_->setRows(vm.categories->apps, vm.categories->options);
     } else {
+      changedRows_->setRows({}, {});
       appRows_->setRows({}, {});
     }
     if (vm.setup) setup = setupOf(*vm.setup);
@@ -231,6 +264,7 @@ void Screens::rebuild() {
             {"disabled", vm.copy.disabled},
             {"hint", vm.t.copyHint}};
   } else {
+    changedRows_->setRows({}, {});
     appRows_->setRows({}, {});
   }
   // The body's own state lives while it is on screen.
@@ -241,6 +275,17 @@ void Screens::rebuild() {
   if (!model_ || model_->setup) setDirection(0);
   bodyShown_ = bodyShown;
   emit changed();
+  const model::Dashboard* dash = model_ && model_->dash ? &*model_->dash : nullptr;
+  auto part = [&](auto member) {
+    using T = std::remove_cvref_t<decltype(dash->*member)>;
+    return dash ? std::optional<T>(dash->*member) : std::nullopt;
+  };
+  take(chart_, part(&model::Dashboard::chart), &Screens::chartChanged);
+  take(legend_, part(&model::Dashboard::legend), &Screens::legendChanged);
+  take(table_, part(&model::Dashboard::table), &Screens::tableChanged);
+  take(list_, part(&model::Dashboard::list), &Screens::listChanged);
+  take(dist_, part(&model::Dashboard::dist), &Screens::distChanged);
+  take(pickups_, dash ? dash->pickups : std::nullopt, &Screens::pickupsChanged);
   update(this, frame_, std::move(frame), &Screens::frameChanged);
   update(this, body_, std::move(body), &Screens::bodyChanged);
   update(this, hero_, std::move(hero), &Screens::heroChanged);
@@ -251,6 +296,36 @@ void Screens::rebuild() {
   update(this, copy_, std::move(copy), &Screens::copyButtonChanged);
   emit tableShownChanged();
 }
+
+QVariantMap Screens::donation() const { return {{"label", donationLabel_}, {"page", donationPage_}}; }
+
+void Screens::setDonation(const QString& label, const QUrl& page) {
+  if (label == donationLabel_ && page == donationPage_) return;
+  donationLabel_ = label;
+  donationPage_ = page;
+  emit donationChanged();
+}
+
+template <class T>
+QVariant Screens::read(const Part<T>& part) {
+  if (!part.shown) part.shown = part.value ? toVariant(*part.value) : QVariant::fromValue(nullptr);
+  return *part.shown;
+}
+
+template <class T>
+void Screens::take(Part<T>& part, std::optional<T> next, void (Screens::*changed)()) {
+  if (part.value == next) return;
+  part.value = std::move(next);
+  part.shown.reset();
+  emit(this->*changed)();
+}
+
+QVariant Screens::chart() const { return read(chart_); }
+QVariant Screens::legend() const { return read(legend_); }
+QVariant Screens::table() const { return read(table_); }
+QVariant Screens::list() const { return read(list_); }
+QVariant Screens::dist() const { return read(dist_); }
+QVariant Screens::pickups() const { return read(pickups_); }
 
 void Screens::setSideWidth(double width) {
   if (width == sideWidth_) return;

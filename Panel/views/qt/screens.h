@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -44,15 +45,39 @@ class Screens : public QObject {
   Q_PROPERTY(panel::PanelEnvironment* dashEnv READ dashEnv CONSTANT)
   Q_PROPERTY(bool iphone READ iphone NOTIFY changed)
 
+  // The dashboard's parts as the cards bind them (null without a
+  // dashboard), each notified only when its values changed: a refresh that
+  // changes one list converts and redraws that list alone, where a read of
+  // `vm` converts the whole view model.
+  Q_PROPERTY(QVariant chart READ chart NOTIFY chartChanged)
+  Q_PROPERTY(QVariant legend READ legend NOTIFY legendChanged)
+  Q_PROPERTY(QVariant table READ table NOTIFY tableChanged)
+  Q_PROPERTY(QVariant list READ list NOTIFY listChanged)
+  Q_PROPERTY(QVariant dist READ dist NOTIFY distChanged)
+  Q_PROPERTY(QVariant pickups READ pickups NOTIFY pickupsChanged)
+
   Q_PROPERTY(QVariantMap frame READ frame NOTIFY frameChanged)
   Q_PROPERTY(QVariantMap body READ body NOTIFY bodyChanged)
   Q_PROPERTY(QVariantMap hero READ hero NOTIFY heroChanged)
   Q_PROPERTY(QVariantMap updatedLine READ updatedLine NOTIFY updatedLineChanged)
   Q_PROPERTY(QVariantMap categories READ categories NOTIFY categoriesChanged)
   Q_PROPERTY(panel::views::CategoryRowsModel* appRows READ appRows CONSTANT)
+  Q_PROPERTY(panel::views::CategoryRowsModel* changedRows READ changedRows CONSTANT)
   Q_PROPERTY(QVariantMap setup READ setup NOTIFY setupChanged)
   Q_PROPERTY(QVariant preparing READ preparing NOTIFY preparingChanged)
   Q_PROPERTY(QVariantMap copyButton READ copyButton NOTIFY copyButtonChanged)
+  // The header's donation link: {label, page}; an empty label: no link.
+  Q_PROPERTY(QVariantMap donation READ donation NOTIFY donationChanged)
+
+  // Motions keyed on the view model, in milliseconds, for the changes the
+  // current view model brought (0 for the first one drawn, for one that
+  // keeps the key, and while still). Each is set before the values it
+  // animates change, and views read it when a change starts.
+  // The body's spring, keyed on the body's animation key.
+  Q_PROPERTY(int bodyMotionMs READ bodyMotionMs NOTIFY bodyMotionChanged)
+  // The categories screen's spring, keyed on its device and the keys of its
+  // changed list.
+  Q_PROPERTY(int categoriesMotionMs READ categoriesMotionMs NOTIFY categoriesMotionChanged)
 
   // View state.
   Q_PROPERTY(int direction READ direction NOTIFY directionChanged)
@@ -79,15 +104,27 @@ class Screens : public QObject {
   PanelEnvironment* env() const { return env_; }
   PanelEnvironment* dashEnv() const { return dashEnv_; }
   bool iphone() const { return dashEnv_->platform() == Platform::Iphone; }
+  QVariant chart() const;
+  QVariant legend() const;
+  QVariant table() const;
+  QVariant list() const;
+  QVariant dist() const;
+  QVariant pickups() const;
   QVariantMap frame() const { return frame_; }
   QVariantMap body() const { return body_; }
   QVariantMap hero() const { return hero_; }
   QVariantMap updatedLine() const { return updated_; }
   QVariantMap categories() const { return categories_; }
   CategoryRowsModel* appRows() const { return appRows_; }
+  CategoryRowsModel* changedRows() const { return changedRows_; }
   QVariantMap setup() const { return setup_; }
   QVariant preparing() const { return preparing_; }
   QVariantMap copyButton() const { return copy_; }
+  QVariantMap donation() const;
+  // The donation link the header shows: a setting of the application.
+  void setDonation(const QString& label, const QUrl& page);
+  int bodyMotionMs() const { return bodyMotionMs_; }
+  int categoriesMotionMs() const { return categoriesMotionMs_; }
   int direction() const { return direction_; }
   bool tableShown() const;
   double sideWidth() const { return sideWidth_; }
@@ -138,6 +175,12 @@ class Screens : public QObject {
   // only when its values changed, so a refresh that changes one figure does
   // not rebuild every binding.
   void changed();
+  void chartChanged();
+  void legendChanged();
+  void tableChanged();
+  void listChanged();
+  void distChanged();
+  void pickupsChanged();
   void frameChanged();
   void bodyChanged();
   void heroChanged();
@@ -146,6 +189,13 @@ class Screens : public QObject {
   void setupChanged();
   void preparingChanged();
   void copyButtonChanged();
+  void donationChanged();
+  void bodyMotionChanged();
+  void categoriesMotionChanged();
+  // The dashboard's period is about to change under the body's spring (the
+  // old values are still shown): the period pane keeps the old stack to
+  // move it out while the new one comes in.
+  void periodChanging();
   void directionChanged();
   void tableShownChanged();
   void sideWidthChanged();
@@ -153,19 +203,52 @@ class Screens : public QObject {
  private:
   void rebuild();
   void setDirection(int direction);
+  // Sets the keyed motions for `vm` and tells the period pane, before any
+  // value of `vm` is published.
+  void prepareMotions(const model::ViewModel* vm, bool bodyShown);
 
   QPointer<PanelCore> core_;
   Mode mode_;
   PanelEnvironment* env_;
   PanelEnvironment* dashEnv_;
   CategoryRowsModel* appRows_;
+  CategoryRowsModel* changedRows_;
   std::function<QDate()> today_;
 
   std::shared_ptr<const model::ViewModel> model_;
   mutable std::optional<QVariant> vmVariant_;
   mutable std::optional<QVariant> dashVariant_;
+
+  // A part of the dashboard: its value, and the QML value made from it on
+  // the first read after a change.
+  template <class T>
+  struct Part {
+    std::optional<T> value;
+    mutable std::optional<QVariant> shown;
+  };
+  template <class T>
+  static QVariant read(const Part<T>& part);
+  // Takes `next` and emits `changed` when it differs from the value held.
+  template <class T>
+  void take(Part<T>& part, std::optional<T> next, void (Screens::*changed)());
+  Part<model::ChartVm> chart_;
+  Part<QList<model::LegendItem>> legend_;
+  Part<model::TableVm> table_;
+  Part<model::ListVm> list_;
+  Part<model::Dist> dist_;
+  Part<model::Pickups> pickups_;
   QVariantMap frame_, body_, hero_, updated_, categories_, setup_, copy_;
   QVariant preparing_;
+  QString donationLabel_;
+  QUrl donationPage_;
+
+  // The keys of what is drawn now, for the keyed motions; none while the
+  // body (or the categories screen) is not shown.
+  std::optional<QString> bodyKey_;
+  std::optional<QString> period_;
+  std::optional<QString> categoriesKey_;
+  int bodyMotionMs_ = 0;
+  int categoriesMotionMs_ = 0;
 
   int direction_ = 0;
   bool tableToggled_ = false;

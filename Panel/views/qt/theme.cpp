@@ -70,6 +70,10 @@ QColor Theme::named(const QString& name) const {
 
 QString Theme::glyph(const QString& symbol) const { return symbolGlyph(symbol).value_or(QString()); }
 
-QFont Theme::symbolFont(double pixelSize) const { return panel::symbolFont(pixelSize); }
+QFont Theme::symbolFont(double pixelSize, bool bold) const {
+  QFont font = panel::symbolFont(pixelSize);
+  font.setBold(bold);
+  return font;
+}
 
 }  // namespace panel::views

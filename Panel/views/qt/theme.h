@@ -76,7 +76,7 @@ class Theme : public QObject {
   Q_INVOKABLE QColor named(const QString& name) const;
   // The glyph of a symbol name and the font that draws it.
   Q_INVOKABLE QString glyph(const QString& symbol) const;
-  Q_INVOKABLE QFont symbolFont(double pixelSize) const;
+  Q_INVOKABLE QFont symbolFont(double pixelSize, bool bold = false) const;
 
  signals:
   void appearanceChanged();

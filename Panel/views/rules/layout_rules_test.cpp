@@ -184,5 +184,22 @@ TEST(Motion, SpringsSettleAndTheStillSwitchStopsThem) {
   EXPECT_EQ(motionMs(motion::crossFade, false), 200);
 }
 
+TEST(Motion, KeyedSpringsRunOnlyForANewKey) {
+  struct Case {
+    std::optional<QString> shown;
+    QString now;
+    bool still;
+    int ms;
+  };
+  const Case cases[]{{std::nullopt, "Today|2h|5", false, 0},  // first drawn
+                     {"Today|2h|5", "Today|2h|5", false, 0},   // a refresh with the same figures
+                     {"Today|2h|5", "Today|2h 1m|5", false, 377},
+                     {"Today|2h|5", "Yesterday|1h|4", true, 0}};
+  for (const Case& c : cases) EXPECT_EQ(keyedMotionMs(motion::body, c.shown, c.now, c.still), c.ms) << c.now.toStdString();
+  EXPECT_EQ(paneSlide(+1, 600), (PaneSlide{600, -600}));  // forward: in from the trailing edge
+  EXPECT_EQ(paneSlide(-1, 600), (PaneSlide{-600, 600}));
+  EXPECT_EQ(paneSlide(0, 600), (PaneSlide{0, 0}));         // after a pick: a fade in place
+}
+
 }  // namespace
 }  // namespace panel::views

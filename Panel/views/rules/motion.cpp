@@ -30,4 +30,15 @@ int motionMs(double seconds, bool still) {
   return static_cast<int>(std::lround(seconds * 1000));
 }
 
+int keyedMotionMs(Spring spring, const std::optional<QString>& shown, const QString& now, bool still) {
+  if (!shown || *shown == now) return 0;
+  return motionMs(spring, still);
+}
+
+PaneSlide paneSlide(int direction, double width) {
+  if (direction > 0) return {width, -width};
+  if (direction < 0) return {-width, width};
+  return {};
+}
+
 }  // namespace panel::views

@@ -5,6 +5,9 @@
 // change, so pictures show final states.
 #pragma once
 
+#include <QString>
+#include <optional>
+
 namespace panel::views {
 
 struct Spring {
@@ -38,5 +41,23 @@ double settleSeconds(Spring spring);
 // Milliseconds of a motion as the views run it: 0 while `still`.
 int motionMs(double seconds, bool still);
 inline int motionMs(Spring spring, bool still) { return motionMs(settleSeconds(spring), still); }
+
+// Milliseconds of a spring keyed on a value, for the changes that come with
+// a new value: the spring when `shown` (the key drawn before) differs from
+// `now`; 0 for the first drawing (nothing shown before), for a change that
+// keeps the key (a refresh with the same figures) and while `still`.
+int keyedMotionMs(Spring spring, const std::optional<QString>& shown, const QString& now, bool still);
+
+// Where the period pane's stacks start and end when the period changes,
+// relative to their place: a step forward brings the new stack in from the
+// trailing edge and sends the old one out through the leading edge, a step
+// back the other way round; after a pick (direction 0) both stay in place
+// and only fade.
+struct PaneSlide {
+  double enterFrom = 0;
+  double leaveTo = 0;
+  friend bool operator==(const PaneSlide&, const PaneSlide&) = default;
+};
+PaneSlide paneSlide(int direction, double width);
 
 }  // namespace panel::views

@@ -1,7 +1,10 @@
 // Tables of the screens' decisions over decoded view models: pickers, steps,
 // switches, sections, the hero's texts, the day picker's range, category
-// rows and setup steps.
+// rows, the steps between two lists of row keys, and setup steps.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 #include "Panel/model/view_model.h"
 #include "Panel/testing/view_fixture.h"
@@ -9,6 +12,7 @@
 #include "Panel/views/rules/dashboard_rules.h"
 #include "Panel/views/rules/day_range.h"
 #include "Panel/views/rules/hero_text.h"
+#include "Panel/views/rules/keyed_edits.h"
 #include "Panel/views/rules/setup_rules.h"
 
 namespace panel::views {
@@ -242,6 +246,54 @@ TEST(CategoryRows, MenusAndEvents) {
   EXPECT_EQ(groupPick(group, "distracting"), std::nullopt);
   EXPECT_EQ(eventName(*groupPick(group, "neutral")), "SetGroup");
   EXPECT_EQ(groupReset(group).toMap()["SetGroup"].toMap()["group"].typeId(), QMetaType::Nullptr);
+}
+
+// `rows` with the steps applied as a list model applies them.
+QStringList applied(QStringList rows, const QList<RowEdit>& edits, const QStringList& to) {
+  for (const RowEdit& e : edits) {
+    if (e.kind == RowEdit::Kind::Remove) rows.remove(e.at, e.count);
+    if (e.kind == RowEdit::Kind::Insert)
+      for (int k = 0; k < e.count; ++k) rows.insert(e.at + k, to[e.at + k]);
+    if (e.kind == RowEdit::Kind::Move) rows.move(e.from, e.at);
+  }
+  return rows;
+}
+
+TEST(KeyedEdits, StepsTurnTheOldKeysIntoTheNew) {
+  using K = RowEdit::Kind;
+  struct Case {
+    QStringList from, to;
+    QList<RowEdit> edits;
+  };
+  const Case cases[]{
+      {{"a", "b", "c"}, {"a", "b", "c"}, {}},
+      {{}, {"a", "b"}, {{K::Insert, 0, 2, 0}}},
+      {{"a", "b"}, {}, {{K::Remove, 0, 2, 0}}},
+      {{"a", "c"}, {"a", "b", "c"}, {{K::Insert, 1, 1, 0}}},  // an app moves into the changed list
+      {{"a", "b", "c"}, {"a", "c"}, {{K::Remove, 1, 1, 0}}},  // and out of it
+      {{"a", "b", "c", "d"}, {"d", "a", "b", "c"}, {{K::Move, 0, 1, 3}}},
+      {{"a", "b", "c"}, {"x", "y"}, {{K::Remove, 0, 3, 0}, {K::Insert, 0, 2, 0}}},  // another device's apps
+      {{"a", "x", "b", "y", "z"}, {"b", "n", "a"}, {{K::Remove, 3, 2, 0}, {K::Remove, 1, 1, 0}, {K::Move, 0, 1, 1}, {K::Insert, 1, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    const auto edits = keyedEdits(c.from, c.to);
+    EXPECT_EQ(edits, c.edits) << c.from.join(',').toStdString() << " -> " << c.to.join(',').toStdString();
+    EXPECT_EQ(applied(c.from, edits, c.to), c.to);
+  }
+  // Any two orders of any two subsets: the steps arrive at the new list.
+  std::mt19937 random(7);
+  QStringList keys;
+  for (int k = 0; k < 12; ++k) keys.append(QString::number(k));
+  for (int round = 0; round < 300; ++round) {
+    auto pick = [&] {
+      QStringList out = keys;
+      std::shuffle(out.begin(), out.end(), random);
+      out.resize(std::uniform_int_distribution<int>(0, 12)(random));
+      return out;
+    };
+    const QStringList from = pick(), to = pick();
+    EXPECT_EQ(applied(from, keyedEdits(from, to), to), to) << from.join(',').toStdString() << " -> " << to.join(',').toStdString();
+  }
 }
 
 TEST(CategoriesScreen, GroupsSectionNeedsRowsAndOptions) {

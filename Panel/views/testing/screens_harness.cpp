@@ -33,6 +33,7 @@ ScreensHarness::ScreensHarness(HarnessOptions options) : options_(options) {
   screens = std::make_unique<Screens>(*core, options.mode, env.get());
   screens->setPlatform(options.platform);
   screens->setToday([] { return QDate(2026, 12, 16); });
+  screens->setDonation(QStringLiteral("\u2615 Donate"), QUrl(QStringLiteral("https://donate.test/")));
 }
 
 ScreensHarness::~ScreensHarness() {
