@@ -1,17 +1,21 @@
 // The app core's hot paths: reading an events answer (every fetch, and the
-// all-time loads of the categories screen and the copy action), reading an
-// event text, and one fetch's round trip through the framework. Floors: the
-// JSON parse of the same text alone, and a hand-written loop writing the same
-// request texts without the framework.
+// all-time loads of the categories screen and the copy action) and turning it
+// into the core's uses, reading an event text, and one fetch's round trip
+// through the framework. Floors: a loop that only finds every quote of the
+// answer (before the answer was read straight from its text, the JSON parse
+// of the same text alone was the floor, and is kept beside it), and a
+// hand-written loop writing the same request texts without the framework.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "shared/app/core.h"
 #include "shared/app/effect_output.h"
 #include "shared/app/event.h"
+#include "shared/app/event_times.h"
 #include "shared/app/raw_event.h"
 #include "util/json.h"
 
@@ -44,6 +48,36 @@ void BM_ReadEventsAnswerFloorParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadEventsAnswerFloorParseOnly)->Arg(1000)->Arg(100000);
+
+// The answer read as the core reads it, then made into its time-sorted uses
+// (what a fetch's end does with it).
+void BM_EventsAnswerToUses(benchmark::State& state) {
+  const std::string text = events_answer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto output = read_effect_output(EffectKind::kData, text);
+    const auto& result = std::get<DataResponse>(*output).result;
+    benchmark::DoNotOptimize(uses_of(std::get<EventsResult>(result)));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_EventsAnswerToUses)->Arg(1000)->Arg(100000);
+
+// The floor: every quote of the text found, nothing kept.
+void BM_ReadEventsAnswerFloorScan(benchmark::State& state) {
+  const std::string text = events_answer(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::size_t quotes = 0;
+    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '"', text.data() + text.size() - p)));
+         ++p) {
+      ++quotes;
+    }
+    benchmark::DoNotOptimize(quotes);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadEventsAnswerFloorScan)->Arg(1000)->Arg(100000);
 
 const char* const kEventText = R"({"Start":{"tz":"Europe/Istanbul","locale":"tr-TR","now_ms":1709676000000}})";
 

@@ -6,6 +6,7 @@
 //   - get_screen_time for a week and for everything recorded, each call a
 //     line to a running server and its answer back; floors: the kit's
 //     "/api/events" for the week, and for all time, in process.
+// DWB_MCP_BENCH_PROGRAM=<path> measures another build of dwb-mcp instead.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -74,6 +76,13 @@ const std::string kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n";
 const std::string kWeekArguments = std::string(R"({"device":"all","period":"week","date":")") + kWeekDate + "\"}";
 
+// The server measured: the one built beside this benchmark, or another
+// build of it named by DWB_MCP_BENCH_PROGRAM (an earlier one, to compare).
+std::string program() {
+  const char* other = std::getenv("DWB_MCP_BENCH_PROGRAM");
+  return other != nullptr ? other : DWB_MCP_PROGRAM;
+}
+
 bool is_report(const std::optional<std::string>& line) {
   return line && line->find(R"("isError":false)") != std::string::npos;
 }
@@ -81,7 +90,7 @@ bool is_report(const std::optional<std::string>& line) {
 void BM_ColdStartToFirstAnswer(benchmark::State& state) {
   History& h = history(1);
   for (auto _ : state) {
-    ServerProcess server(DWB_MCP_PROGRAM, environment(h));
+    ServerProcess server(program(), environment(h));
     server.write(kInitialize + call_line(1, kWeekArguments));
     (void)server.read_line(60s);  // initialize
     if (!is_report(server.read_line(60s))) state.SkipWithError("no report");
@@ -122,7 +131,7 @@ BENCHMARK(BM_ColdStartFloor_EventsDriver)->Unit(benchmark::kMillisecond)->UseRea
 void BM_ScreenTime(benchmark::State& state) {
   History& h = history(static_cast<int>(state.range(0)));
   const std::string arguments = state.range(1) == 0 ? kWeekArguments : R"({"device":"all","period":"all"})";
-  ServerProcess server(DWB_MCP_PROGRAM, environment(h));
+  ServerProcess server(program(), environment(h));
   server.write(kInitialize);
   (void)server.read_line(60s);
   int id = 1;

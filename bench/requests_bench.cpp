@@ -5,6 +5,11 @@
 // statement the store ran until windows were read through the indexes, one
 // SELECT over the whole interval table, prepared once on a connection of its
 // own.
+//
+// Then the two requests every fetch of the core may add: "/api/status"
+// (floor: the same per-device MAX statements prepared once on a connection
+// of its own; beside it the join the store ran before), and "/api/hour-totals"
+// of all devices (floor: the store's read of the whole history alone).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -129,6 +134,83 @@ void BM_FloorWholeTableStatement(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows_read);
 }
 BENCHMARK(BM_FloorWholeTableStatement)->Apply(Args)->Unit(benchmark::kMillisecond);
+
+void BM_StatusRequest(benchmark::State& state) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dwbkit::Reply r = dwbkit::request("/api/status", dwbkit::KitRef(*h.kit));
+    if (r.status != 200) state.SkipWithError(r.body.c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["history_intervals"] = static_cast<double>(h.intervals);
+}
+BENCHMARK(BM_StatusRequest)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The two latest times by `statements`, prepared once on a connection of
+// the benchmark's own.
+void status_statements(benchmark::State& state, const char* latest_start, const char* latest_end) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  { auto opened = h.kit->store(); }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(h.db().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* ios = nullptr;
+  sqlite3_stmt* mac = nullptr;
+  sqlite3_prepare_v2(db, latest_start, -1, &ios, nullptr);
+  sqlite3_prepare_v2(db, latest_end, -1, &mac, nullptr);
+  sqlite3_bind_text(ios, 1, "ios", -1, SQLITE_STATIC);
+  sqlite3_bind_text(mac, 1, "mac", -1, SQLITE_STATIC);
+  std::int64_t latest = 0;
+  for (auto _ : state) {
+    for (sqlite3_stmt* stmt : {ios, mac}) {
+      if (sqlite3_step(stmt) == SQLITE_ROW) latest += sqlite3_column_int64(stmt, 0);
+      sqlite3_reset(stmt);
+    }
+  }
+  benchmark::DoNotOptimize(latest);
+  sqlite3_finalize(ios);
+  sqlite3_finalize(mac);
+  sqlite3_close(db);
+}
+
+void BM_StatusFloorPerDeviceStatements(benchmark::State& state) {
+  status_statements(
+      state, "SELECT MAX((SELECT MAX(start_us) FROM interval WHERE device = d.id)) FROM device d WHERE d.kind = ?1",
+      "SELECT MAX((SELECT MAX(end_us) FROM interval WHERE device = d.id)) FROM device d WHERE d.kind = ?1");
+}
+BENCHMARK(BM_StatusFloorPerDeviceStatements)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// What the store asked before: the largest time over the join of the two tables.
+void BM_StatusBeforeJoinStatements(benchmark::State& state) {
+  status_statements(state, "SELECT MAX(i.start_us) FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = ?1",
+                    "SELECT MAX(i.end_us) FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = ?1");
+}
+BENCHMARK(BM_StatusBeforeJoinStatements)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void BM_HourTotalsRequest(benchmark::State& state) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    dwbkit::Reply r = dwbkit::request("/api/hour-totals?device=all&tz=Europe%2FBerlin", dwbkit::KitRef(*h.kit));
+    if (r.status != 200) state.SkipWithError(r.body.c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["history_intervals"] = static_cast<double>(h.intervals);
+}
+BENCHMARK(BM_HourTotalsRequest)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The floor: the store's read of every interval, each handed over and dropped.
+void BM_HourTotalsFloorStoreRead(benchmark::State& state) {
+  auto& h = history(static_cast<int>(state.range(0)));
+  const collector::store::Kind kinds[] = {collector::store::Kind::Iphone, collector::store::Kind::Mac};
+  std::int64_t sum = 0;
+  for (auto _ : state) {
+    auto store = h.kit->store();
+    auto read = store->each_interval(kinds, INT64_MIN, INT64_MAX,
+                                     [&](const collector::store::IntervalView& v) { sum += v.end_us - v.start_us; });
+    if (!read) state.SkipWithError(read.error().message.c_str());
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_HourTotalsFloorStoreRead)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,10 +10,13 @@
 namespace collector::store {
 namespace {
 
+// The latest times are the largest of each device's own, which its index
+// ((device, end_us), or the key (device, start_us, app)) answers with one
+// probe: a MAX over the join of the two tables would read every interval.
 constexpr const char* kLatestEnd =
-    "SELECT MAX(i.end_us) FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = ?1";
+    "SELECT MAX((SELECT MAX(end_us) FROM interval WHERE device = d.id)) FROM device d WHERE d.kind = ?1";
 constexpr const char* kLatestStart =
-    "SELECT MAX(i.start_us) FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = ?1";
+    "SELECT MAX((SELECT MAX(start_us) FROM interval WHERE device = d.id)) FROM device d WHERE d.kind = ?1";
 constexpr const char* kFirstCollected =
     "SELECT MIN(i.start_us) FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = ?1 AND i.source = 0";
 constexpr const char* kDeviceSpans =

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dwbkit/times.h"
@@ -65,11 +67,42 @@ std::string_view short_device(std::string_view id) {
   return id.substr(0, cut);
 }
 
+// The app keys of a window's rows, each kept once: a year of rows names a
+// few hundred apps.
+class KeyIndex {
+ public:
+  explicit KeyIndex(std::vector<std::string>& keys) : keys_(keys) {}
+
+  std::uint32_t find(bool is_mac, std::string_view app) {
+    auto& index = is_mac ? mac_ : iphone_;
+    auto found = index.find(app);
+    if (found != index.end()) return found->second;
+    std::string key = is_mac ? "mac:" : "";
+    key.append(app);
+    keys_.push_back(std::move(key));
+    const auto at = static_cast<std::uint32_t>(keys_.size() - 1);
+    index.emplace(std::string(app), at);
+    return at;
+  }
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Map = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+  std::vector<std::string>& keys_;
+  Map mac_;
+  Map iphone_;
+};
+
 }  // namespace
 
-Reply events(const Query& query, KitRef kit) {
+double WindowUses::Use::seconds() const { return static_cast<double>(wrap_sub(to_us, from_us)) / 1e6; }
+
+std::expected<WindowUses, Reply> window_uses(const Query& query, KitRef kit) {
   const auto bounds = read_bounds(query);
-  if (!bounds) return error_response(400, kBadBounds);
+  if (!bounds) return std::unexpected(error_response(400, kBadBounds));
   const std::int64_t start_us = bounds->start_ms * 1000;
   const std::int64_t end_us = bounds->end_ms * 1000;
 
@@ -82,54 +115,86 @@ Reply events(const Query& query, KitRef kit) {
     else if (*device == "all") kinds = kBoth;
   }
 
-  std::vector<collector::store::StoredInterval> rows;
-  // Each device's rows as [first, last) indexes, iPhones first.
-  std::vector<std::pair<std::size_t, std::size_t>> groups;
+  // The rows as the store hands them over (device by device, each by
+  // start), 24 bytes each: a year of them is read without a text copied.
+  struct Row {
+    std::uint32_t key;
+    std::int64_t start_us;
+    std::int64_t duration_us;
+  };
+  struct Group {
+    std::size_t first;  // [first, last) in `rows`
+    std::size_t last;
+    bool is_mac;
+  };
+  WindowUses out;
+  std::vector<Row> rows;
+  std::vector<Group> groups;
   {
     auto store = kit.get().store();
-    if (!store) return no_store(store, "[]");
-    auto found = store->intervals(kinds, start_us - 1000, end_us);
-    if (!found) return store_failure(found.error());
-    rows = std::move(*found);
-    for (std::size_t i = 0; i < rows.size();) {
-      std::size_t j = i + 1;
-      while (j < rows.size() && rows[j].device == rows[i].device) ++j;
-      groups.emplace_back(i, j);
-      i = j;
+    if (!store) {
+      if (store.open_failure()) return std::unexpected(store_failure(*store.open_failure()));
+      return out;
     }
+    KeyIndex index(out.keys);
+    std::string device;
+    auto read = store->each_interval(kinds, start_us - 1000, end_us, [&](const collector::store::IntervalView& v) {
+      if (groups.empty() || v.device != device) {
+        if (!groups.empty()) groups.back().last = rows.size();
+        groups.push_back(Group{rows.size(), rows.size(), v.is_mac});
+        device.assign(v.device);
+      }
+      rows.push_back(Row{index.find(v.is_mac, v.app), v.start_us, wrap_sub(v.end_us, v.start_us)});
+    });
+    if (!read) return std::unexpected(store_failure(read.error()));
+    if (!groups.empty()) groups.back().last = rows.size();
   }
-  std::stable_partition(groups.begin(), groups.end(), [&](const auto& g) { return !rows[g.first].is_mac; });
+  std::stable_partition(groups.begin(), groups.end(), [](const Group& g) { return !g.is_mac; });
 
-  util::json::Writer w;
-  w.reserve(rows.size() * 96 + 2);
-  w.begin_array();
-  std::string id;
-  std::string t;
-  for (const auto& [first, last] : groups) {
-    for (std::size_t i = last; i-- > first;) {
-      const auto& use = rows[i];
-      const std::int64_t s = floor_to_ms(use.start_us);
-      const std::int64_t e = wrap_add(s, use.duration_us);
+  out.uses.reserve(rows.size());
+  for (const Group& group : groups) {
+    for (std::size_t i = group.last; i-- > group.first;) {
+      const Row& row = rows[i];
+      const std::int64_t s = floor_to_ms(row.start_us);
+      const std::int64_t e = wrap_add(s, row.duration_us);
       if (!(s < end_us && start_us < e)) continue;
-      const std::int64_t from = std::max(s, start_us);
-      const std::int64_t to = std::min(e, end_us);
-      id.clear();
-      if (use.is_mac) id.append("mac:");
-      id.append(use.app);
-      t.clear();
-      append_store_time_text(t, from);
-      w.begin_object()
-          .key("d")
-          .value(static_cast<double>(wrap_sub(to, from)) / 1e6)
-          .key("id")
-          .value(id)
-          .key("t")
-          .value(t)
-          .end_object();
+      out.uses.push_back(WindowUses::Use{row.key, std::max(s, start_us), std::min(e, end_us)});
     }
   }
-  w.end_array();
-  return json_text_response(200, w.take());
+  return out;
+}
+
+Reply events(const Query& query, KitRef kit) {
+  auto window = window_uses(query, kit);
+  if (!window) return std::move(window.error());
+  // Every element reads {"d":…,"id":"<key>","t":"<start>"}: the part from
+  // the key to the opening quote of the start is written once per app.
+  std::vector<std::string> key_parts;
+  key_parts.reserve(window->keys.size());
+  std::size_t widest = 0;
+  for (const auto& key : window->keys) {
+    std::string part = R"(,"id":)";
+    util::json::write_string(part, key);
+    part.append(R"(,"t":")");
+    widest = std::max(widest, part.size());
+    key_parts.push_back(std::move(part));
+  }
+  // A double takes at most 24 bytes, a time text at most 40.
+  constexpr std::string_view kOpen = R"({"d":)";
+  constexpr std::string_view kClose = R"("})";
+  std::string body;
+  body.reserve(2 + window->uses.size() * (1 + kOpen.size() + 24 + widest + 40 + kClose.size()));
+  body.push_back('[');
+  for (const auto& use : window->uses) {
+    if (body.size() > 1) body.push_back(',');
+    body.append(kOpen);
+    append_seconds(body, wrap_sub(use.to_us, use.from_us));
+    body.append(key_parts[use.key]);
+    append_store_time_text(body, use.from_us);
+    body.append(kClose);
+  }
+  body.push_back(']');
+  return json_text_response(200, std::move(body));
 }
 
 Reply status(KitRef kit) {

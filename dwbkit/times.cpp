@@ -1,53 +1,26 @@
 #include "dwbkit/times.h"
 
+#include <charconv>
+
+#include "util/civil_days.h"
+#include "util/json.h"
+
 namespace dwbkit {
 namespace {
 
 constexpr std::int64_t kUsPerSecond = 1'000'000;
 constexpr std::int64_t kSecondsPerDay = 86'400;
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
-// days_from_civil).
-constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-struct Civil {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-constexpr Civil civil_from_days(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {y + (m <= 2), m, d};
-}
+using util::civil_from_days;
+using util::days_from_civil;
+using util::days_in_month;
+using Civil = util::CivilDate;
 
 // The years a time text may carry; outside them a text falls back to 1970.
 constexpr std::int64_t kMinYear = -262143;
 constexpr std::int64_t kMaxYear = 262142;
 constexpr std::int64_t kMinUs = days_from_civil(kMinYear, 1, 1) * kUsPerDay;
 constexpr std::int64_t kMaxUs = (days_from_civil(kMaxYear + 1, 1, 1)) * kUsPerDay - 1;
-
-constexpr bool is_leap(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-constexpr unsigned days_in_month(std::int64_t y, unsigned m) {
-  constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
-}
 
 // Writes `value` as exactly `width` decimal digits ending before `end`.
 char* put_digits(char* end, std::uint64_t value, int width) {
@@ -176,6 +149,36 @@ std::size_t utc_text_size(std::int64_t unix_us) {
   std::string out;
   append_utc_text(out, unix_us);
   return out.size();
+}
+
+void append_seconds(std::string& out, std::int64_t micros) {
+  // From 10 µs to 10^15 µs the decimal has at most 15 significant digits,
+  // which its double keeps: the shortest text that reads back as the double
+  // is the decimal itself, and the writer lays it out without an exponent.
+  // Other lengths take the writer's own road.
+  const std::uint64_t magnitude =
+      micros < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(micros) : static_cast<std::uint64_t>(micros);
+  if (magnitude < 10 || magnitude >= 1'000'000'000'000'000) {
+    util::json::write_double(out, static_cast<double>(micros) / 1e6);
+    return;
+  }
+  char buf[32];
+  char* p = buf;
+  if (micros < 0) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, magnitude / 1'000'000).ptr;
+  *p++ = '.';
+  std::uint64_t fraction = magnitude % 1'000'000;
+  if (fraction == 0) {
+    *p++ = '0';
+  } else {
+    int width = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --width;
+    }
+    p = put_digits(p + width, fraction, width) + width;
+  }
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::optional<std::int64_t> parse_rfc3339_ms(std::string_view text) {

@@ -31,6 +31,11 @@ void append_utc_text(std::string& out, std::int64_t unix_us);
 // The length of that text (24 for the years 0000..9999), without writing it.
 std::size_t utc_text_size(std::int64_t unix_us);
 
+// Appends a length of `micros` microseconds in seconds exactly as
+// util::json::write_double writes micros / 1e6 ("60.0", "0.5", "1e-6"): the
+// "d" of an events answer, one per use.
+void append_seconds(std::string& out, std::int64_t micros);
+
 // Reads an RFC 3339 date-time: "YYYY-MM-DD", then "T", "t" or a blank, then
 // "hh:mm:ss" with an optional fraction of any length, then "Z", "z" or an
 // offset "+hh:mm"/"-hh:mm"; nothing may follow. A second of 60 (a leap

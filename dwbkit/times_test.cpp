@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "util/json.h"
 
 namespace dwbkit {
 namespace {
@@ -100,6 +106,29 @@ TEST(ParseRfc3339, RefusedTexts) {
       "1709596800000",
   };
   for (const char* text : bad) EXPECT_EQ(parse_rfc3339_ms(text), std::nullopt) << text;
+}
+
+// The events answer's "d" is written from whole microseconds without a
+// double's shortest-text search; it must be the writer's text all the same.
+TEST(Seconds, TextIsTheWritersText) {
+  std::vector<std::int64_t> lengths = {0, 1, 9, 10, 11, 99, 100, 999'999, 1'000'000, 1'500'000, 60'000'000,
+                                       123'456'789, 999'999'999'999'999, 1'000'000'000'000'000,
+                                       1'000'000'000'000'001, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+  for (std::int64_t n = 0; n < 64; ++n) lengths.push_back(std::int64_t{1} << n);
+  std::mt19937_64 random(1);
+  for (int i = 0; i < 200'000; ++i) {
+    const auto digits = static_cast<int>(random() % 19);
+    std::int64_t n = static_cast<std::int64_t>(random() % 1'000'000'000'000'000'000ULL);
+    for (int k = digits; k < 18; ++k) n /= 10;
+    lengths.push_back(random() % 2 ? n : -n);
+  }
+  for (const std::int64_t micros : lengths) {
+    std::string expected;
+    util::json::write_double(expected, static_cast<double>(micros) / 1e6);
+    std::string text;
+    append_seconds(text, micros);
+    ASSERT_EQ(text, expected) << micros;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// fuzz-sources: dwbkit/mcp/protocol.cpp dwbkit/mcp/text.cpp dwbkit/mcp/headless.cpp dwbkit/mcp/data_answers.cpp dwbkit/mcp/tool_call.cpp dwbkit/mcp/tool_args.cpp dwbkit/mcp/members.cpp dwbkit/mcp/screen_time_text.cpp dwbkit/mcp/app_usage_text.cpp dwbkit/query_string.cpp shared/app/navigation.cpp shared/app/period.cpp shared/time/clock.cpp shared/time/zone_name.cpp shared/categories/lower.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp
+// fuzz-sources: dwbkit/mcp/protocol.cpp dwbkit/mcp/text.cpp dwbkit/mcp/headless.cpp dwbkit/mcp/data_answers.cpp dwbkit/mcp/tool_call.cpp dwbkit/mcp/tool_args.cpp dwbkit/mcp/members.cpp dwbkit/mcp/screen_time_text.cpp dwbkit/mcp/app_usage_text.cpp dwbkit/query_string.cpp shared/app/written_events.cpp shared/app/navigation.cpp shared/app/period.cpp shared/time/clock.cpp shared/time/zone_name.cpp shared/categories/lower.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp
 // fuzz-libs: -labsl_time -labsl_time_zone -licuuc -lfmt
 //
 // An MCP host's lines reach the server from outside: any bytes must give one

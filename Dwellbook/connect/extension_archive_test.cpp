@@ -1,8 +1,10 @@
 #include "Dwellbook/connect/extension_archive.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "Dwellbook/connect/testing/extension_fixture.h"
@@ -70,8 +72,11 @@ TEST(ExtensionArchive, MadeInAPrivateFolderThatTheNextRunReplaces) {
   EXPECT_NE(second->parent_path(), folder);
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_TRUE(fs::exists(fx.tmp / "elsewhere"));
-  EXPECT_EQ(fx.tempNames(), (std::vector<std::string>{second->parent_path().filename().string(),
-                                                       "dwellbook-extension-linked"}));
+  // tempNames() is sorted, and the new folder's random suffix may sort on
+  // either side of "linked".
+  std::vector<std::string> expected{second->parent_path().filename().string(), "dwellbook-extension-linked"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(fx.tempNames(), expected);
 }
 
 TEST(ExtensionArchive, WithoutAnIconTheManifestNamesNone) {

@@ -7,12 +7,26 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dwbkit/reply.h"
 
 namespace dwbkit::mcp {
+
+// What the query server knows of the core it alone drives, carried from one
+// tool call to the next (see query() in headless.h).
+struct DriveMemory {
+  // The device and period ("all", "week", ...) the last call left the core
+  // showing; none while that is not known.
+  std::optional<std::pair<std::string, std::string>> shown;
+  // Per device: the time given with the last hour totals the core took.
+  std::map<std::string, double> totals_ms;
+};
 
 struct CoreAccess {
   // The core's entry points: an event in, the effect requests out (JSON
@@ -27,6 +41,8 @@ struct CoreAccess {
   std::function<double()> now_ms;
   // The zone name the core gets in Start, read once per tool call.
   std::function<std::string()> zone;
+  // Shared by the copies of one access, as they drive one core.
+  std::shared_ptr<DriveMemory> memory = std::make_shared<DriveMemory>();
 };
 
 // The process-wide app core and kit (dwbkit::init must have run before the

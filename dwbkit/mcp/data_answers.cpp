@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dwbkit/mcp/members.h"
+#include "shared/app/written_events.h"
 #include "dwbkit/query_string.h"
 #include "util/saturating.h"
 
@@ -16,7 +17,8 @@ using util::json::Writer;
 
 // Keys below are written in ascending byte order, as everywhere else.
 
-void write_error(Writer& w, std::string_view message) {
+void write_error(Writer& w, std::string_view message, ToolCall& call) {
+  call.gave_error();
   w.begin_object().key("kind").value("error").key("message").value(message).end_object();
 }
 
@@ -40,11 +42,22 @@ std::string meta_ids(const Value& data) {
 void write_kit_result(Writer& w, std::string_view kind, std::string_view key, const std::string& request,
                       ToolCall& call) {
   const auto& reply = call.reply(request);
-  if (!reply) return write_error(w, reply.error());
+  if (!reply) return write_error(w, reply.error(), call);
   w.begin_object();
   if (key < "kind") w.key(key).value(*reply).key("kind").value(kind);
   else w.key("kind").value(kind).key(key).value(*reply);
   w.end_object();
+}
+
+// The events reply under "events". A body exactly as the writer writes it
+// goes in as it stands, which is what writing its parse would give: a year
+// of events is not parsed and written again here.
+void write_events_result(Writer& w, const std::string& request, ToolCall& call) {
+  const Reply& reply = call.kit_reply(request);
+  if (reply.status != 200 || !shared::app::is_written_raw_events(reply.body)) {
+    return write_kit_result(w, "events", "events", request, call);
+  }
+  w.begin_object().key("events").raw(reply.body).key("kind").value("events").end_object();
 }
 
 void write_result(Writer& w, const Value& data, ToolCall& call) {
@@ -52,19 +65,20 @@ void write_result(Writer& w, const Value& data, ToolCall& call) {
   const std::string_view kind = kind_value.is_string() ? std::string_view(kind_value.as_string()) : "";
   if (kind == "meta") return write_kit_result(w, "meta", "meta", "/api/meta?ids=" + meta_ids(data), call);
   if (kind == "events") {
-    return write_kit_result(w, "events", "events",
-                            "/api/events?device=" + form_value(data, "device") +
-                                "&start=" + form_value(data, "start") + "&end=" + form_value(data, "end"),
-                            call);
+    return write_events_result(w,
+                               "/api/events?device=" + form_value(data, "device") +
+                                   "&start=" + form_value(data, "start") + "&end=" + form_value(data, "end"),
+                               call);
   }
   if (kind == "hourTotals") {
-    return write_kit_result(
-        w, "hourTotals", "totals",
-        "/api/hour-totals?device=" + form_value(data, "device") + "&tz=" + form_value(data, "tz"), call);
+    const std::string request =
+        "/api/hour-totals?device=" + form_value(data, "device") + "&tz=" + form_value(data, "tz");
+    if (call.reply(request)) call.gave_totals(members::text(data, "device"));
+    return write_kit_result(w, "hourTotals", "totals", request, call);
   }
   if (kind == "status") {
     const auto& reply = call.reply("/api/status");
-    if (!reply) return write_error(w, reply.error());
+    if (!reply) return write_error(w, reply.error(), call);
     w.begin_object().key("kind").value("status");
     w.key("latest_ios").value(members::member(*reply, "latest_ios"));
     w.key("latest_mac").value(members::member(*reply, "latest_mac"));
@@ -86,7 +100,7 @@ void write_result(Writer& w, const Value& data, ToolCall& call) {
     w.begin_object().key("facts").value(ready_setup_facts(call.now_ms())).key("kind").value("setup").end_object();
     return;
   }
-  write_error(w, "unknown request");
+  write_error(w, "unknown request", call);
 }
 
 }  // namespace

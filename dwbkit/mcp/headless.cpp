@@ -6,6 +6,7 @@
 
 #include "dwbkit/mcp/data_answers.h"
 #include "dwbkit/mcp/tool_args.h"
+#include "shared/app/fetch.h"
 #include "shared/app/navigation.h"
 
 namespace dwbkit::mcp {
@@ -46,6 +47,18 @@ bool list_offers_show_all(const Value& view) {
   return more && more->is_string() && more->as_string().starts_with("Show all");
 }
 
+// Whether SetDevice can be left out: the core shows `device` and `period`
+// already, and holds hour totals of the device that are fresh at `now_ms`.
+// Its fetch would then ask for the very window, status and setup that
+// SetMode's fetch asks for next, without hour totals, and the core would
+// read the same answers twice (all time: tens of megabytes) to the same
+// model.
+bool shows_already(const DriveMemory& memory, const std::string& device, const std::string& period, double now_ms) {
+  if (memory.shown != std::pair(device, period)) return false;
+  const auto totals = memory.totals_ms.find(device);
+  return totals != memory.totals_ms.end() && now_ms - totals->second <= shared::app::kHourTotalsFreshMs;
+}
+
 }  // namespace
 
 std::expected<void, std::string> answer_effect(const Value& requests, ToolCall& call) {
@@ -79,16 +92,33 @@ std::expected<void, std::string> send(const Value& event, ToolCall& call) {
 
 std::expected<Value, std::string> query(const Value& arguments, const CoreAccess& core) {
   ToolCall call(core, core.now_ms());
+  DriveMemory& memory = *core.memory;
+  const std::string device = core_device(arguments);
+  const std::string period = core_period(arguments);
+  const bool skip_device = shows_already(memory, device, period, call.now_ms());
+  // Until the events have gone through, what the core shows is not known.
+  memory.shown.reset();
   const Value start =
       Object{{"Start", Object{{"locale", "en"}, {"now_ms", call.now_ms()}, {"tz", core.zone()}}}};
-  for (const Value& event :
-       {start, Value(Object{{"SetDevice", core_device(arguments)}}), Value(Object{{"SetMode", core_period(arguments)}})}) {
+  for (const Value& event : {start, Value(Object{{"SetDevice", device}}), Value(Object{{"SetMode", period}})}) {
+    if (skip_device && event.find("SetDevice")) continue;
     if (auto sent = send(event, call); !sent) return std::unexpected(std::move(sent.error()));
   }
+  memory.shown.emplace(device, period);
+  // Every hour totals answer of a call without error answers was taken: each
+  // fetch is answered whole before the next event.
+  const auto remember_totals = [&] {
+    if (call.gave_error_result()) return;
+    for (const auto& [totals_device, at] : call.totals_given()) memory.totals_ms[totals_device] = at;
+  };
   if (const auto date = date_argument(arguments)) {
-    if (!shared::app::read_day(*date)) return std::unexpected("date must be YYYY-MM-DD, got " + *date);
+    if (!shared::app::read_day(*date)) {
+      remember_totals();
+      return std::unexpected("date must be YYYY-MM-DD, got " + *date);
+    }
     if (auto sent = send(Object{{"SetAnchor", *date}}, call); !sent) return std::unexpected(std::move(sent.error()));
   }
+  remember_totals();
   auto view = fetch_view(core);
   if (!view) return view;
   if (list_offers_show_all(*view)) {

@@ -21,7 +21,10 @@ inline constexpr std::string_view kNoHistoryText = "No screen time recorded yet.
 // Drives the core with Start (locale "en", the clock and zone of `core`),
 // SetDevice and SetMode from `arguments`, SetAnchor when a date is given,
 // and ToggleShowAll when the app list still hides rows, then returns the
-// parsed view model with its dashboard. Fails with "date must be
+// parsed view model with its dashboard. SetDevice is left out when the
+// core's memory (`core.memory`) says the call before left that device and
+// period showing and the core holds fresh hour totals of the device: it
+// would only make the core fetch and read what SetMode fetches again. Fails with "date must be
 // YYYY-MM-DD, got <date>" for a date that is not a calendar day (after the
 // first three events went out), with the core's or the JSON reader's error
 // text, or, when the view has no dashboard, with its banner or

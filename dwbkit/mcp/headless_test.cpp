@@ -133,6 +133,73 @@ TEST(QueryTest, EndsWithTheFirstFailure) {
   }
 }
 
+// A core that asks for the all-devices hour totals after SetDevice (as its
+// fetch does when they are missing or old) and for the status after SetMode.
+struct TotalsCore : ScriptedCore {
+  int status = 200;  // of the kit's "/api/status"
+  TotalsCore() {
+    on_update = [](std::string_view event) {
+      if (event.starts_with(R"({"SetDevice")")) {
+        return CoreText(R"([{"id":1,"effect":{"Data":{"kind":"hourTotals","device":"all","tz":"UTC"}}}])");
+      }
+      if (event.starts_with(R"({"SetMode")")) return CoreText(R"([{"id":2,"effect":{"Data":{"kind":"status"}}}])");
+      return CoreText("[]");
+    };
+    on_request = [this](std::string_view request) {
+      if (request.starts_with("/api/status")) return Reply{status, "application/json", R"({"latest_ios":null})"};
+      return Reply{200, "application/json", R"({"days":0,"first_ms":null,"hours":[]})"};
+    };
+  }
+  // The events a call with `arguments` sends after Start.
+  std::vector<std::string> call(const CoreAccess& access, std::string_view arguments) {
+    events.clear();
+    (void)query(json(arguments), access);
+    return std::vector<std::string>(events.begin() + 1, events.end());
+  }
+};
+
+TEST(QueryTest, SetDeviceIsLeftOutWhenTheCoreShowsAlreadyWhatItWouldSet) {
+  const char* all = R"({"device":"all","period":"all"})";
+  const std::vector<std::string> both = {R"({"SetDevice":"all"})", R"({"SetMode":"all"})"};
+  const std::vector<std::string> mode_only = {R"({"SetMode":"all"})"};
+
+  TotalsCore core;
+  const CoreAccess access = core.access();
+  EXPECT_EQ(core.call(access, all), both);       // nothing known yet
+  EXPECT_EQ(core.call(access, all), mode_only);  // shown, with totals of just now
+  core.now += 300'000;
+  EXPECT_EQ(core.call(access, all), mode_only);  // five minutes: still fresh
+  core.now += 300'001;
+  EXPECT_EQ(core.call(access, all), both);  // older: the core would fetch them again
+  EXPECT_EQ(core.call(access, R"({"device":"all","period":"week"})"),
+            (std::vector<std::string>{R"({"SetDevice":"all"})", R"({"SetMode":"week"})"}));
+  EXPECT_EQ(core.call(access, R"({"device":"mac","period":"week"})"),
+            (std::vector<std::string>{R"({"SetDevice":"mac"})", R"({"SetMode":"week"})"}));  // no totals of the Mac
+
+  // Another access drives a core of its own, known to it alone.
+  EXPECT_EQ(core.call(core.access(), all), both);
+
+  // A call whose answers held an error may have left the totals untaken.
+  TotalsCore failing;
+  failing.status = 500;
+  const CoreAccess failing_access = failing.access();
+  EXPECT_EQ(failing.call(failing_access, all), both);
+  EXPECT_EQ(failing.call(failing_access, all), both);
+
+  // A call that broke off leaves what the core shows unknown.
+  TotalsCore refused;
+  const CoreAccess refused_access = refused.access();
+  EXPECT_EQ(refused.call(refused_access, all), both);
+  refused.view_text = std::unexpected("no core");
+  EXPECT_EQ(refused.call(refused_access, all), mode_only);
+  refused.on_update = [](std::string_view event) {
+    return event.starts_with(R"({"SetMode")") ? CoreText(std::unexpected("busy")) : CoreText("[]");
+  };
+  EXPECT_EQ(refused.call(refused_access, all), mode_only);
+  refused.on_update = [](std::string_view) { return CoreText("[]"); };
+  EXPECT_EQ(refused.call(refused_access, all), both);
+}
+
 // A Data effect request with `id` and `kind`.
 std::string data_request(int id, std::string_view kind) {
   return "{\"effect\":{\"Data\":{\"kind\":\"" + std::string(kind) + "\"}},\"id\":" + std::to_string(id) + "}";

@@ -2,8 +2,7 @@
 
 namespace dwbkit::mcp {
 
-std::expected<util::json::Value, std::string> get(std::string_view request, const CoreAccess& core) {
-  const Reply reply = core.request(request);
+std::expected<util::json::Value, std::string> read_reply(const Reply& reply) {
   auto parsed = util::json::parse(reply.body, {.duplicate_keys = util::json::DuplicateKeys::kLastWins});
   util::json::Value body = parsed ? std::move(*parsed) : util::json::Value();
   if (reply.status == 200) return body;
@@ -13,10 +12,18 @@ std::expected<util::json::Value, std::string> get(std::string_view request, cons
   return std::unexpected("no data");
 }
 
-const std::expected<util::json::Value, std::string>& ToolCall::reply(std::string_view request) {
+ToolCall::Entry& ToolCall::entry(std::string_view request) {
   auto it = replies_.find(request);
-  if (it == replies_.end()) it = replies_.emplace(std::string(request), get(request, core_)).first;
+  if (it == replies_.end()) it = replies_.emplace(std::string(request), Entry{core_.request(request), {}}).first;
   return it->second;
+}
+
+const Reply& ToolCall::kit_reply(std::string_view request) { return entry(request).reply; }
+
+const std::expected<util::json::Value, std::string>& ToolCall::reply(std::string_view request) {
+  Entry& e = entry(request);
+  if (!e.parsed) e.parsed = read_reply(e.reply);
+  return *e.parsed;
 }
 
 }  // namespace dwbkit::mcp

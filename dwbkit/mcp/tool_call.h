@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,10 @@
 
 namespace dwbkit::mcp {
 
-// The reply body of `request` (a path with its query), parsed; a body that
-// is not JSON counts as null. Status 200 succeeds; any other status fails
-// with the body's "error" text, or "no data" when it has none.
-std::expected<util::json::Value, std::string> get(std::string_view request, const CoreAccess& core);
+// A kit reply's body, parsed; a body that is not JSON counts as null. Status
+// 200 succeeds; any other status fails with the body's "error" text, or "no
+// data" when it has none.
+std::expected<util::json::Value, std::string> read_reply(const Reply& reply);
 
 class ToolCall {
  public:
@@ -27,15 +28,33 @@ class ToolCall {
   const CoreAccess& core() const { return core_; }
   double now_ms() const { return now_ms_; }
 
-  // get() of `request`, asked of the kit once per call: after each of the
-  // call's events the core asks for the same status and windows again, and
-  // one call reports on one reading of the history.
+  // The kit's reply to `request` (a path with its query), asked of the kit once per call: after
+  // each of the call's events the core asks for the same status and windows
+  // again, and one call reports on one reading of the history.
+  const Reply& kit_reply(std::string_view request);
+
+  // read_reply() of that reply, parsed once.
   const std::expected<util::json::Value, std::string>& reply(std::string_view request);
 
+  // What the call's answers gave the core: hour totals for `device`, an
+  // error result. Kept for the core's memory (DriveMemory).
+  void gave_totals(const std::string& device) { totals_given_[device] = now_ms_; }
+  void gave_error() { gave_error_ = true; }
+  const std::map<std::string, double>& totals_given() const { return totals_given_; }
+  bool gave_error_result() const { return gave_error_; }
+
  private:
+  struct Entry {
+    Reply reply;
+    std::optional<std::expected<util::json::Value, std::string>> parsed;
+  };
+  Entry& entry(std::string_view request);
+
   const CoreAccess& core_;
   const double now_ms_;
-  std::map<std::string, std::expected<util::json::Value, std::string>, std::less<>> replies_;
+  std::map<std::string, Entry, std::less<>> replies_;
+  std::map<std::string, double> totals_given_;
+  bool gave_error_ = false;
 };
 
 }  // namespace dwbkit::mcp

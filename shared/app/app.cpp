@@ -244,7 +244,7 @@ struct Update {
       m.latest_mac_ms = status->latest_mac ? parse_ms(*status->latest_mac) : std::nullopt;
     }
     if (auto* events = std::get_if<EventsResult>(&e.events.result)) {
-      m.uses = to_events(events->events);
+      m.uses = uses_of(*events);
     } else {
       m.uses.clear();
     }
@@ -263,9 +263,7 @@ struct Update {
     m.shown = q;
     m.load_error.reset();
 
-    std::vector<std::string_view> keys;
-    keys.reserve(m.uses.size());
-    for (const auto& use : m.uses) keys.push_back(use.key.view());
+    std::vector<std::string_view> keys = distinct_keys(m.uses);
     if (auto entry = m.hour_totals.find(q.device); entry != m.hour_totals.end()) {
       for (const auto& hour : entry->second.totals.hours) {
         for (const auto& [key, secs] : hour) keys.push_back(key.view());

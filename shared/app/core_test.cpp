@@ -63,8 +63,8 @@ struct ScriptedApp {
     } else if (std::holds_alternative<CopyJson>(event)) {
       cmd.spawn(all_time_task());
     } else if (auto* c = std::get_if<CopyData>(&event)) {
-      model.log.push_back("copy data " + std::to_string(std::get<EventsResult>(c->ios.result).events.size()) + "+" +
-                          std::to_string(std::get<EventsResult>(c->mac.result).events.size()));
+      model.log.push_back("copy data " + std::to_string(std::get<EventsResult>(c->ios.result).size()) + "+" +
+                          std::to_string(std::get<EventsResult>(c->mac.result).size()));
       cmd.request(clipboard("{}"), [](ClipboardResponse r) -> Event { return CopyDone{std::move(r)}; });
     } else if (auto* d = std::get_if<CopyDone>(&event)) {
       model.log.push_back(d->response.ok ? "copied" : "copy failed");

@@ -20,6 +20,12 @@ namespace shared::app {
 // the iPhone key; otherwise `ios_uses` is emptied and `uses` stays.
 void rebuild(Model& model);
 
+// The keys of `uses` in first-seen order, without the repeats that share
+// one key object (every use of an app in one list does): a long list names
+// a few hundred apps, and what is looked up per key is then looked up that
+// many times rather than once per use.
+std::vector<std::string_view> distinct_keys(std::span<const stats::Use> uses);
+
 // The keys `meta` does not hold, each once, in first-seen order.
 std::vector<std::string> missing_ids(const Model& model, std::span<const std::string_view> keys);
 

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "shared/app/event_times.h"
+#include "shared/app/plain_events.h"
+
 namespace shared::app {
 
 namespace jr = json_read;
@@ -162,6 +165,21 @@ jr::Result<DataResponse> read_response(V& v) {
 
 }  // namespace
 
+std::size_t EventsResult::size() const { return plain ? plain->size() : events.size(); }
+
+bool operator==(const EventsResult& a, const EventsResult& b) {
+  if (!a.plain && !b.plain) return a.events == b.events;
+  return raw_events(EventsResult(a)) == raw_events(EventsResult(b));
+}
+
+std::vector<RawEvent> raw_events(EventsResult&& result) {
+  return result.plain ? result.plain->raw_events() : std::move(result.events);
+}
+
+std::vector<stats::Use> uses_of(const EventsResult& result) {
+  return result.plain ? result.plain->uses() : to_events(result.events);
+}
+
 jr::Result<DataResult> read_data_result(const Value& v) { return read_result(v); }
 
 jr::Result<DataResponse> read_data_response(const Value& v) { return read_response(v); }
@@ -196,6 +214,11 @@ jr::Result<SystemResponse> read_system_response(const Value& v) {
 
 jr::Result<EffectOutput> read_effect_output(EffectKind kind, std::string_view text) {
   if (kind == EffectKind::kRender) return std::unexpected(std::string("a render request takes no answer"));
+  // The events answer in its plain form, read without a parse tree; any
+  // other text (every fault included) is read below.
+  if (kind == EffectKind::kData) {
+    if (auto events = read_plain_events_answer(text)) return EffectOutput(std::move(*events));
+  }
   Value v;
   DWB_READ(v, jr::parse(text));
   EffectOutput out;

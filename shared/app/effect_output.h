@@ -3,7 +3,9 @@
 // key given twice, and lets nothing but white space follow it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "shared/app/settings_maps.h"
 #include "shared/setup/facts.h"
 #include "shared/stats/lookup.h"
+#include "shared/stats/use.h"
 #include "shared/summary/hour_totals.h"
 #include "util/json.h"
 
@@ -27,10 +30,23 @@ struct StatusResult {  // the latest stored times, read later with parse_ms
   std::optional<std::string> latest_mac;
   friend bool operator==(const StatusResult&, const StatusResult&) = default;
 };
+class PlainEvents;  // plain_events.h
 struct EventsResult {
+  // The events read from a parse tree; empty when `plain` holds them.
   std::vector<RawEvent> events;
-  friend bool operator==(const EventsResult&, const EventsResult&) = default;
+  // Or the events of an answer read straight from its text, made into
+  // records only when asked (a year of them is tens of megabytes).
+  std::shared_ptr<const PlainEvents> plain = nullptr;
+  // How many events the result holds, whichever way they were read.
+  std::size_t size() const;
+  // Equal when they hold the same events.
+  friend bool operator==(const EventsResult& a, const EventsResult& b);
 };
+// The result's raw events, whichever way they were read.
+std::vector<RawEvent> raw_events(EventsResult&& result);
+// The result's events as the core's time-sorted uses: to_events of its raw
+// events.
+std::vector<stats::Use> uses_of(const EventsResult& result);
 struct MetaResult {
   stats::MetaMap meta;  // app key -> metadata
   friend bool operator==(const MetaResult&, const MetaResult&) = default;

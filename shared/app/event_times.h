@@ -2,6 +2,8 @@
 // (milliseconds since 1970 as doubles), and raw events into uses.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,5 +31,18 @@ std::optional<double> parse_ms(std::string_view text);
 // [start, start + d * 1000), sorted by start, equal starts in input order.
 // Durations are taken as they come, so a use may end at or before its start.
 std::vector<stats::Use> to_events(std::span<const RawEvent> events);
+
+// One raw event's fields, seen in texts held elsewhere.
+struct RawEventView {
+  std::string_view t;
+  double d = 0.0;
+  std::string_view id;
+};
+// The same for `count` raw events handed over one by one by `event(i)`.
+std::vector<stats::Use> to_events(std::size_t count, const std::function<RawEventView(std::size_t)>& event);
+
+// Sorts uses by start, equal starts kept in their order (a stable sort),
+// fast on the order of an events answer: each device's uses latest first.
+void sort_by_start(std::vector<stats::Use>& uses);
 
 }  // namespace shared::app

@@ -37,7 +37,12 @@ const ErrorResult* error_of(const DataResponse& r) { return std::get_if<ErrorRes
 
 std::vector<RawEvent> raw_events_of(DataResponse& r) {
   auto* events = std::get_if<EventsResult>(&r.result);
-  return events ? std::move(events->events) : std::vector<RawEvent>{};
+  return events ? raw_events(std::move(*events)) : std::vector<RawEvent>{};
+}
+
+std::vector<stats::Use> uses_in(const DataResponse& r) {
+  const auto* events = std::get_if<EventsResult>(&r.result);
+  return events ? uses_of(*events) : std::vector<stats::Use>{};
 }
 
 void add_meta(Model& m, MetaResult& result) {
@@ -186,7 +191,7 @@ Cmd on_categories_data(Model& m, CategoriesData& event) {
     m.load_error = std::move(error);
     return render();
   }
-  DeviceUses uses{to_events(raw_events_of(event.ios)), to_events(raw_events_of(event.mac))};
+  DeviceUses uses{uses_in(event.ios), uses_in(event.mac)};
   std::vector<std::string_view> keys;
   keys.reserve(uses.ios.size() + uses.mac.size());
   for (const auto& use : uses.ios) keys.push_back(use.key.view());
