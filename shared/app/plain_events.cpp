@@ -16,9 +16,8 @@
 namespace shared::app {
 namespace {
 
+using plain_text::is_digit;
 using plain_text::text_end;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor that reads the lenient plain form's tokens and answers nothing
 // (or false) as soon as the text leaves that form.

@@ -7,6 +7,9 @@
 
 namespace shared::app::plain_text {
 
+// An ASCII digit, whatever the locale says.
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // The end of the text that starts at `p` (just after its opening quote): its
 // closing quote, or null when an escape or a control character comes first,
 // or the input ends. `high` tells whether a byte above ASCII was passed.

@@ -14,9 +14,8 @@
 namespace shared::app {
 namespace {
 
+using plain_text::is_digit;
 using plain_text::text_end;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether `token` (a sign, digits and one point, the caller has checked
 // nothing else stands in it) is what the writer writes for its value, told
