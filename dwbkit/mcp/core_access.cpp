@@ -12,6 +12,7 @@ CoreAccess process_core() {
   access.resolve = [](std::uint32_t id, std::string_view output) { return shared::native::resolve(id, output); };
   access.view = [] { return shared::native::view(); };
   access.request = [](std::string_view text) { return dwbkit::request(text); };
+  access.events_in_writer_form = true;
   access.now_ms = [] { return now_ms(); };
   access.zone = [] { return zone_from_environment(); };
   return access;
