@@ -196,12 +196,13 @@ Reply events(const Query& query, KitRef kit) {
   std::string body;
   body.reserve(2 + window->uses.size() * (1 + kOpen.size() + 24 + widest + 40 + kClose.size()));
   body.push_back('[');
+  StoreTimeTexts times;
   for (const auto& use : window->uses) {
     if (body.size() > 1) body.push_back(',');
     body.append(kOpen);
     append_seconds(body, wrap_sub(use.to_us, use.from_us));
     body.append(key_parts[use.key]);
-    append_store_time_text(body, use.from_us);
+    times.append(body, use.from_us);
     body.append(kClose);
   }
   body.push_back(']');
