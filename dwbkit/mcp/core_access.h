@@ -33,7 +33,7 @@ struct CoreAccess {
   // texts); an answer to pending request `id` in, further requests out; the
   // view model's JSON. Each fails with the core's error text.
   std::function<std::expected<std::string, std::string>(std::string_view event_json)> update;
-  std::function<std::expected<std::string, std::string>(std::uint32_t id, std::string_view output_json)> resolve;
+  std::function<std::expected<std::string, std::string>(std::uint32_t id, std::string output_json)> resolve;
   std::function<std::expected<std::string, std::string>()> view;
   // The kit's request interface ("/api/events?device=ios&start=...").
   std::function<Reply(std::string_view request)> request;
