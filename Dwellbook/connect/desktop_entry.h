@@ -27,11 +27,11 @@ struct DesktopEntry {
 std::optional<DesktopEntry> readDesktopEntry(const std::filesystem::path& path);
 
 // The program and arguments that open `file` with `entry`: its Exec line
-// split as the specification quotes it, with %f, %F, %u and %U replaced by
-// `file` (appended when the line has none of them), %i by "--icon" and the
-// icon, %c by the name, %k by the entry's location, %% by "%", and the
-// deprecated codes dropped. Nothing passes through a shell. None when the
-// line is empty or its quoting is broken.
+// split by the quoting rules of freedesktop.org desktop entries, with %f,
+// %F, %u and %U replaced by `file` (appended when the line has none of
+// them), %i by "--icon" and the icon, %c by the name, %k by the entry's
+// location, %% by "%", and the deprecated codes dropped. Nothing passes
+// through a shell. None when the line is empty or its quoting is broken.
 std::optional<QStringList> openFileCommand(const DesktopEntry& entry, const QString& file);
 
 }  // namespace dwellbook::connect
