@@ -96,9 +96,15 @@ StoreError Statement::wrong_type(int col, const char* wanted) const {
                                 wanted)};
 }
 
+// integer() and text_view() read a column through its value: one call into
+// the statement instead of two or three, each of which takes and gives back
+// the connection's mutex (a window of years reads millions of columns). The
+// value is only read, on the thread that steps the statement, before the
+// next step; the connections are opened without a mutex of their own anyway.
 Result<std::int64_t> Statement::integer(int col) const {
-  if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return std::unexpected(wrong_type(col, "integer"));
-  return sqlite3_column_int64(stmt_, col);
+  sqlite3_value* value = sqlite3_column_value(stmt_, col);
+  if (sqlite3_value_type(value) != SQLITE_INTEGER) return std::unexpected(wrong_type(col, "integer"));
+  return sqlite3_value_int64(value);
 }
 
 Result<std::optional<std::int64_t>> Statement::optional_integer(int col) const {
@@ -123,10 +129,16 @@ Result<std::optional<double>> Statement::optional_real(int col) const {
 }
 
 Result<std::string_view> Statement::text_view(int col) const {
-  if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return std::unexpected(wrong_type(col, "text"));
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-  const int size = sqlite3_column_bytes(stmt_, col);
-  if (!data) return std::unexpected(error_of(db()));  // out of memory
+  sqlite3_value* value = sqlite3_column_value(stmt_, col);
+  if (sqlite3_value_type(value) != SQLITE_TEXT) return std::unexpected(wrong_type(col, "text"));
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  int size = sqlite3_value_bytes(value);
+  if (!data) {
+    // Out of memory: the statement's own call records it on the connection.
+    data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    size = sqlite3_column_bytes(stmt_, col);
+    if (!data) return std::unexpected(error_of(db()));
+  }
   return std::string_view(data, static_cast<std::size_t>(size));
 }
 

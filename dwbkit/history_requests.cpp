@@ -74,15 +74,20 @@ class KeyIndex {
   explicit KeyIndex(std::vector<std::string>& keys) : keys_(keys) {}
 
   std::uint32_t find(bool is_mac, std::string_view app) {
+    // A device's rows come by start, and an app's uses follow one another
+    // often enough that the last hit saves most of the hashing.
+    if (last_ && is_mac == last_is_mac_ && app == last_->first) return last_->second;
     auto& index = is_mac ? mac_ : iphone_;
     auto found = index.find(app);
-    if (found != index.end()) return found->second;
-    std::string key = is_mac ? "mac:" : "";
-    key.append(app);
-    keys_.push_back(std::move(key));
-    const auto at = static_cast<std::uint32_t>(keys_.size() - 1);
-    index.emplace(std::string(app), at);
-    return at;
+    if (found == index.end()) {
+      std::string key = is_mac ? "mac:" : "";
+      key.append(app);
+      keys_.push_back(std::move(key));
+      found = index.emplace(std::string(app), static_cast<std::uint32_t>(keys_.size() - 1)).first;
+    }
+    last_ = &*found;  // a node of the map: stays put while others are added
+    last_is_mac_ = is_mac;
+    return found->second;
   }
 
  private:
@@ -94,6 +99,8 @@ class KeyIndex {
   std::vector<std::string>& keys_;
   Map mac_;
   Map iphone_;
+  const Map::value_type* last_ = nullptr;
+  bool last_is_mac_ = false;
 };
 
 }  // namespace
@@ -138,12 +145,16 @@ std::expected<WindowUses, Reply> window_uses(const Query& query, KitRef kit) {
     }
     KeyIndex index(out.keys);
     std::string device;
+    const char* device_at = nullptr;  // where the store keeps `device`'s text during the read
     auto read = store->each_interval(kinds, start_us - 1000, end_us, [&](const collector::store::IntervalView& v) {
-      if (groups.empty() || v.device != device) {
+      // The store hands a device's rows over with one text of its id: the
+      // same address is the same device, and only a new one is compared.
+      if (groups.empty() || (v.device.data() != device_at && v.device != device)) {
         if (!groups.empty()) groups.back().last = rows.size();
         groups.push_back(Group{rows.size(), rows.size(), v.is_mac});
         device.assign(v.device);
       }
+      device_at = v.device.data();
       rows.push_back(Row{index.find(v.is_mac, v.app), v.start_us, wrap_sub(v.end_us, v.start_us)});
     });
     if (!read) return std::unexpected(store_failure(read.error()));
@@ -185,12 +196,13 @@ Reply events(const Query& query, KitRef kit) {
   std::string body;
   body.reserve(2 + window->uses.size() * (1 + kOpen.size() + 24 + widest + 40 + kClose.size()));
   body.push_back('[');
+  StoreTimeTexts times;
   for (const auto& use : window->uses) {
     if (body.size() > 1) body.push_back(',');
     body.append(kOpen);
     append_seconds(body, wrap_sub(use.to_us, use.from_us));
     body.append(key_parts[use.key]);
-    append_store_time_text(body, use.from_us);
+    times.append(body, use.from_us);
     body.append(kClose);
   }
   body.push_back(']');

@@ -1,6 +1,7 @@
 #include "dwbkit/times.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "util/civil_days.h"
 #include "util/json.h"
@@ -120,6 +121,36 @@ struct Reader {
 void append_store_time_text(std::string& out, std::int64_t unix_us) {
   append_date_time(out, unix_us, 6);
   out.append("+00:00");
+}
+
+void StoreTimeTexts::append(std::string& out, std::int64_t unix_us) {
+  if (unix_us < kMinUs || unix_us > kMaxUs) return append_store_time_text(out, unix_us);
+  std::int64_t days = unix_us / kUsPerDay;
+  std::int64_t rest = unix_us % kUsPerDay;
+  if (rest < 0) {
+    rest += kUsPerDay;
+    --days;
+  }
+  if (!have_day_ || days != day_) {
+    date_.clear();
+    append_date_time(date_, days * kUsPerDay, 6);
+    date_.resize(date_.find('T') + 1);
+    day_ = days;
+    have_day_ = true;
+  }
+  out.append(date_);
+  const auto seconds = static_cast<std::uint64_t>(rest / kUsPerSecond);
+  const auto fraction = static_cast<std::uint64_t>(rest % kUsPerSecond);
+  char buf[21];  // "hh:mm:ss.ffffff+00:00"
+  put_digits(buf + 2, seconds / 3600, 2);
+  buf[2] = ':';
+  put_digits(buf + 5, seconds / 60 % 60, 2);
+  buf[5] = ':';
+  put_digits(buf + 8, seconds % 60, 2);
+  buf[8] = '.';
+  put_digits(buf + 15, fraction, 6);
+  std::memcpy(buf + 15, "+00:00", 6);
+  out.append(buf, sizeof buf);
 }
 
 std::string store_time_text(std::int64_t unix_us) {

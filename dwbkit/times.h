@@ -23,6 +23,19 @@ std::string store_time_text(std::int64_t unix_us);
 // Appends the same text to `out`.
 void append_store_time_text(std::string& out, std::int64_t unix_us);
 
+// append_store_time_text for many times in a row, the same bytes: the date
+// part is made once per day met in a row, as an events answer's starts come
+// by the hundred thousand and mostly share their neighbour's day.
+class StoreTimeTexts {
+ public:
+  void append(std::string& out, std::int64_t unix_us);
+
+ private:
+  std::int64_t day_ = 0;
+  bool have_day_ = false;
+  std::string date_;  // "YYYY-MM-DDT" of day_
+};
+
 // "2025-03-01T09:30:00.250Z": the same with the milliseconds only (the rest
 // of the microseconds dropped); out of range: "1970-01-01T00:00:00.000Z".
 std::string utc_text(std::int64_t unix_us);

@@ -110,6 +110,35 @@ TEST(ParseRfc3339, RefusedTexts) {
 
 // The events answer's "d" is written from whole microseconds without a
 // double's shortest-text search; it must be the writer's text all the same.
+// Times one after another, as an events answer writes them: runs in one
+// day (forward and back), jumps across days, years and the ends of the
+// range, before 1970, and values out of range between them.
+TEST(TimeTexts, TextsInARowAreTheStoreTexts) {
+  constexpr std::int64_t kDayUs = 86'400'000'000;
+  std::vector<std::int64_t> times = {0, -1, 1, kDayUs - 1, kDayUs, -kDayUs, -kDayUs - 1, INT64_MIN, INT64_MAX, 0};
+  for (const std::int64_t year_start : {-62167219200LL, 253402300800LL, -8334632851200LL, 8210266876800LL}) {
+    for (std::int64_t d = -2; d <= 2; ++d) times.push_back(year_start * 1'000'000 + d * kDayUs / 3);
+  }
+  std::mt19937_64 random(5);
+  std::int64_t t = kMar1st2025 * 1'000'000;
+  for (int i = 0; i < 100'000; ++i) {
+    const auto step = static_cast<std::int64_t>(random() % 7'200'000'000ULL);
+    t += random() % 3 == 0 ? -step : step;
+    if (i % 5'000 == 0) t = static_cast<std::int64_t>(random() % (1ULL << 62)) - (std::int64_t{1} << 61);
+    times.push_back(t);
+  }
+  StoreTimeTexts texts;
+  std::string written;
+  std::string expected;
+  for (const std::int64_t us : times) {
+    written.clear();
+    expected.clear();
+    texts.append(written, us);
+    append_store_time_text(expected, us);
+    ASSERT_EQ(written, expected) << us;
+  }
+}
+
 TEST(Seconds, TextIsTheWritersText) {
   std::vector<std::int64_t> lengths = {0, 1, 9, 10, 11, 99, 100, 999'999, 1'000'000, 1'500'000, 60'000'000,
                                        123'456'789, 999'999'999'999'999, 1'000'000'000'000'000,

@@ -33,10 +33,16 @@ struct CoreAccess {
   // texts); an answer to pending request `id` in, further requests out; the
   // view model's JSON. Each fails with the core's error text.
   std::function<std::expected<std::string, std::string>(std::string_view event_json)> update;
-  std::function<std::expected<std::string, std::string>(std::uint32_t id, std::string_view output_json)> resolve;
+  std::function<std::expected<std::string, std::string>(std::uint32_t id, std::string output_json)> resolve;
   std::function<std::expected<std::string, std::string>()> view;
   // The kit's request interface ("/api/events?device=ios&start=...").
   std::function<Reply(std::string_view request)> request;
+  // Whether an "/api/events" reply of status 200 is known to be in the JSON
+  // writer's own form, so that it may go into the core's answer as it
+  // stands without being checked first. The kit's own handler writes its
+  // records through the writer's rules (its tests compare it byte for byte
+  // with the record writer); a scripted kit leaves this false.
+  bool events_in_writer_form = false;
   // Milliseconds since 1970, read once per tool call.
   std::function<double()> now_ms;
   // The zone name the core gets in Start, read once per tool call.

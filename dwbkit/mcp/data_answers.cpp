@@ -54,9 +54,12 @@ void write_kit_result(Writer& w, std::string_view kind, std::string_view key, co
 // of events is not parsed and written again here.
 void write_events_result(Writer& w, const std::string& request, ToolCall& call) {
   const Reply& reply = call.kit_reply(request);
-  if (reply.status != 200 || !shared::app::is_written_raw_events(reply.body)) {
+  if (reply.status != 200 ||
+      (!call.core().events_in_writer_form && !shared::app::is_written_raw_events(reply.body))) {
     return write_kit_result(w, "events", "events", request, call);
   }
+  // Three years of events are tens of megabytes: room for them made once.
+  w.reserve(w.str().size() + reply.body.size() + 64);
   w.begin_object().key("events").raw(reply.body).key("kind").value("events").end_object();
 }
 

@@ -80,11 +80,13 @@ class Core final : private TaskHost {
   // what follows; returns the further requests. Fails when `id` is not
   // pending (nothing changes) or when `answer` does not read as the answer
   // record of the request's effect (the request is used up all the same).
-  std::expected<std::vector<EffectRequest>, ResolveError> resolve(std::uint32_t id, std::string_view answer) {
+  // `owner`, when given, holds `answer` and may give it up to the answer read.
+  std::expected<std::vector<EffectRequest>, ResolveError> resolve(std::uint32_t id, std::string_view answer,
+                                                                  std::string* owner = nullptr) {
     std::lock_guard turn(run_mutex_);
     auto entry = pending_.take(id);
     if (!entry) return std::unexpected(ResolveError{ResolveError::Kind::kNotFound, id, {}});
-    auto output = read_effect_output(entry->kind, answer);
+    auto output = read_effect_output(entry->kind, answer, owner);
     if (!output) return std::unexpected(ResolveError{ResolveError::Kind::kBadOutput, id, std::move(output).error()});
     Collect collect(*this);
     entry->deliver(std::move(*output));

@@ -212,12 +212,12 @@ jr::Result<SystemResponse> read_system_response(const Value& v) {
   return r;
 }
 
-jr::Result<EffectOutput> read_effect_output(EffectKind kind, std::string_view text) {
+jr::Result<EffectOutput> read_effect_output(EffectKind kind, std::string_view text, std::string* owner) {
   if (kind == EffectKind::kRender) return std::unexpected(std::string("a render request takes no answer"));
   // The events answer in its plain form, read without a parse tree; any
   // other text (every fault included) is read below.
   if (kind == EffectKind::kData) {
-    if (auto events = read_plain_events_answer(text)) return EffectOutput(std::move(*events));
+    if (auto events = read_plain_events_answer(text, owner)) return EffectOutput(std::move(*events));
   }
   Value v;
   DWB_READ(v, jr::parse(text));

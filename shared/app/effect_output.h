@@ -114,6 +114,8 @@ json_read::Result<SystemResponse> read_system_response(const util::json::Value& 
 
 // Reads an answer text as the record that answers `kind`. Syntax faults give
 // the JSON reader's message; a Render request has no answer and always fails.
-json_read::Result<EffectOutput> read_effect_output(EffectKind kind, std::string_view text);
+// `owner`, when given, holds `text` and may give it up to the answer read.
+json_read::Result<EffectOutput> read_effect_output(EffectKind kind, std::string_view text,
+                                                   std::string* owner = nullptr);
 
 }  // namespace shared::app

@@ -198,7 +198,7 @@ std::vector<stats::Use> PlainEvents::uses() const {
   });
 }
 
-std::optional<DataResponse> read_plain_events_answer(std::string_view text) {
+std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner) {
   // The offsets of the events' texts are kept in 32 bits.
   if (text.size() > UINT32_MAX) return std::nullopt;
   Plain in(text);
@@ -215,7 +215,11 @@ std::optional<DataResponse> read_plain_events_answer(std::string_view text) {
     return events_result(in, plain->entries_);
   });
   if (!read || !in.at_end() || !now_ms || !have_result) return std::nullopt;
-  plain->text_.assign(text);
+  if (owner != nullptr && owner->data() == text.data() && owner->size() == text.size()) {
+    plain->text_ = std::move(*owner);  // the entries hold offsets, not addresses
+  } else {
+    plain->text_.assign(text);
+  }
   return DataResponse{*now_ms, EventsResult{{}, std::move(plain)}};
 }
 

@@ -41,7 +41,7 @@ class PlainEvents {
   std::vector<stats::Use> uses() const;
 
  private:
-  friend std::optional<DataResponse> read_plain_events_answer(std::string_view text);
+  friend std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner);
   std::string_view t(const Entry& e) const { return std::string_view(text_).substr(e.t_at, e.t_size); }
   std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.id_at, e.id_size); }
   std::string text_;
@@ -54,7 +54,9 @@ class PlainEvents {
 // is not in that plain form: keys that are unknown or given twice, escapes,
 // bytes that are not UTF-8, control characters, a number the JSON reader
 // would refuse or round to zero, a syntax fault, a text of 4 GiB or more.
-// The events stay in a copy of the text (EventsResult::plain).
-std::optional<DataResponse> read_plain_events_answer(std::string_view text);
+// The events stay in a copy of the text (EventsResult::plain), or in the
+// text itself, taken from `owner` when given (`text` must be all of it):
+// an all-time answer is tens of megabytes.
+std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner = nullptr);
 
 }  // namespace shared::app

@@ -154,6 +154,29 @@ TEST(PlainEventsAnswer, GivesTheRecordsAndUsesOfTheGeneralRoad) {
   EXPECT_EQ(raw_events(std::move(events)), records);
 }
 
+// An answer whose text the caller gives up is read to the same answer; a
+// text that is not in the plain form stays with the caller.
+TEST(PlainEventsAnswer, TakesOverTheCallersTextOnlyWhenItReadsIt) {
+  const std::string text = answer(kEvent + R"(,{"d":1.5,"id":"b","t":"2024-03-05T20:00:00.250+01:00"})");
+  std::string owner = text;
+  const std::string_view view = owner;
+  const auto taken = read_plain_events_answer(view, &owner);
+  const auto copied = read_plain_events_answer(text);
+  ASSERT_TRUE(taken && copied);
+  EXPECT_TRUE(owner.empty());
+  EXPECT_EQ(*taken, *copied);
+  EXPECT_EQ(uses_of(std::get<EventsResult>(taken->result)).size(), 2u);
+
+  std::string other = answer(R"({"d":1,"id":"a\u0041","t":"x"})");
+  const std::string before = other;
+  EXPECT_FALSE(read_plain_events_answer(other, &other));
+  EXPECT_EQ(other, before);
+  // A view of part of the owner's text is copied; the owner keeps its text.
+  std::string longer = text + " ";
+  EXPECT_TRUE(read_plain_events_answer(std::string_view(longer).substr(0, text.size()), &longer));
+  EXPECT_EQ(longer, text + " ");
+}
+
 // What writing the parse of `text` gives.
 std::optional<std::string> rewritten(std::string_view text) {
   auto parsed = util::json::parse(text, {.duplicate_keys = util::json::DuplicateKeys::kLastWins});

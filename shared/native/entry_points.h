@@ -18,7 +18,8 @@ using AppCore = app::Core<app::App>;
 AppCore& process_core();
 
 std::expected<std::string, std::string> update(AppCore& core, std::string_view event_json);
-std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id, std::string_view output_json);
+std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id, std::string_view output_json,
+                                                std::string* owner = nullptr);
 std::expected<std::string, std::string> view(const AppCore& core);
 
 // `text` when it is valid UTF-8; otherwise an error naming where the first

@@ -41,8 +41,9 @@ std::expected<std::string, std::string> update(AppCore& core, std::string_view e
   return requests_text(core.handle(std::move(*event)));
 }
 
-std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id, std::string_view output_json) {
-  auto requests = core.resolve(id, output_json);
+std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id, std::string_view output_json,
+                                                std::string* owner) {
+  auto requests = core.resolve(id, output_json, owner);
   if (!requests) return std::unexpected(requests.error().message());
   return requests_text(*requests);
 }
@@ -59,6 +60,10 @@ std::expected<std::string, std::string> update(std::string_view event_json) {
 
 std::expected<std::string, std::string> resolve(std::uint32_t id, std::string_view output_json) {
   return resolve(process_core(), id, output_json);
+}
+
+std::expected<std::string, std::string> resolve_taking(std::uint32_t id, std::string output_json) {
+  return resolve(process_core(), id, output_json, &output_json);
 }
 
 std::expected<std::string, std::string> view() { return view(process_core()); }

@@ -26,6 +26,9 @@ std::expected<std::string, std::string> update(std::string_view event_json);
 // deserialize provided effect output: …" when the answer does not read (the
 // request is used up all the same); "could not serialize effect requests: …".
 std::expected<std::string, std::string> resolve(std::uint32_t id, std::string_view output_json);
+// The same with an answer the core may keep instead of copying it (an
+// all-time events answer is tens of megabytes).
+std::expected<std::string, std::string> resolve_taking(std::uint32_t id, std::string output_json);
 
 // The view model of the current model as JSON text; before any event, that
 // of the default model. Error: "could not serialize view model: …".

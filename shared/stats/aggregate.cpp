@@ -75,11 +75,17 @@ void add_to_buckets(std::vector<AppTotals>& buckets, std::span<const double> bou
 
 }  // namespace
 
-Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const double>> bounds,
-                    SystemApps system_apps, double window_start, double window_end, const Lookup& lookup) {
+namespace {
+
+// The walk of aggregate(); kApps and kBuckets choose which of its results it
+// fills, each exactly as the whole walk would (the same adds in the same
+// order), so the two can be made apart, on two threads.
+template <bool kApps, bool kBuckets>
+Aggregate aggregate_walk(std::span<const Use> uses, std::span<const double> bounds, SystemApps system_apps,
+                         double window_start, double window_end, const Lookup& lookup) {
   Aggregate out;
-  const bool walk_buckets = bounds && bounds->size() >= 2;
-  if (walk_buckets) out.buckets.resize(bounds->size() - 1);
+  const bool walk_buckets = kBuckets && bounds.size() >= 2;
+  if (walk_buckets) out.buckets.resize(bounds.size() - 1);
   const bool include_system = system_apps == SystemApps::kInclude;
   OrderedMap<AppKey, AggregateKey> keys;
   std::size_t hint = 0;
@@ -95,13 +101,27 @@ Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const dou
     }
     const double secs = (c->e - c->s) / 1000.0;
     if (info.system) {
-      add(out.system_time, info.system_at, use.key, secs);
+      if constexpr (kApps) add(out.system_time, info.system_at, use.key, secs);
       if (info.idle || !include_system) continue;
     }
-    add(out.apps, info.apps_at, use.key, secs);
-    if (walk_buckets && c->e > c->s) add_to_buckets(out.buckets, *bounds, use.key, info, c->s, c->e, hint);
+    if constexpr (kApps) add(out.apps, info.apps_at, use.key, secs);
+    if (walk_buckets && c->e > c->s) add_to_buckets(out.buckets, bounds, use.key, info, c->s, c->e, hint);
   }
   return out;
+}
+
+}  // namespace
+
+Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const double>> bounds,
+                    SystemApps system_apps, double window_start, double window_end, const Lookup& lookup) {
+  if (!bounds) return aggregate_walk<true, false>(uses, {}, system_apps, window_start, window_end, lookup);
+  return aggregate_walk<true, true>(uses, *bounds, system_apps, window_start, window_end, lookup);
+}
+
+std::vector<AppTotals> bucket_totals(std::span<const Use> uses, std::span<const double> bounds,
+                                     SystemApps system_apps, double window_start, double window_end,
+                                     const Lookup& lookup) {
+  return aggregate_walk<false, true>(uses, bounds, system_apps, window_start, window_end, lookup).buckets;
 }
 
 namespace {

@@ -40,6 +40,13 @@ struct Aggregate {
 Aggregate aggregate(std::span<const Use> uses, std::optional<std::span<const double>> bounds,
                     SystemApps system_apps, double window_start, double window_end, const Lookup& lookup);
 
+// The `buckets` of aggregate() with the same arguments alone, equal to them
+// map for map: with aggregate() of no bounds (the `apps` and `system_time`
+// alone) on another thread, a long list is aggregated in two halves at once.
+std::vector<AppTotals> bucket_totals(std::span<const Use> uses, std::span<const double> bounds,
+                                     SystemApps system_apps, double window_start, double window_end,
+                                     const Lookup& lookup);
+
 // 24 totals maps, index = local hour of the day in `clock`'s zone: every
 // counted span split at local hour boundaries, all days of the window summed
 // into the same 24 hours. Idle Mac screens are never counted.

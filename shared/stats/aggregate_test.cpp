@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 namespace shared::stats {
 namespace {
 
@@ -110,6 +114,37 @@ TEST(Aggregate, KeysComeInTheOrderOfTheirFirstCountedUse) {
   const Aggregate agg = aggregate(uses, std::nullopt, SystemApps::kExclude, kDay0, kDay0 + kHour, Lookup());
   EXPECT_THAT(rows(agg.apps), ElementsAre(Pair("c", 120), Pair("a", 60), Pair("b", 60)));
   EXPECT_TRUE(aggregate({}, std::nullopt, SystemApps::kInclude, kDay0, kDay0 + kHour, Lookup()).apps.empty());
+}
+
+// The two halves a long list is aggregated in, on two threads: the bars
+// alone, and the totals of a walk without bounds, each equal to the whole
+// walk's (the same sums in the same order, bit for bit), with idle screens,
+// system apps, spans across bars and uses out of order.
+TEST(Aggregate, BarsAndTotalsApartEqualTheWholeWalk) {
+  std::mt19937 random(11);
+  std::vector<AppKey> keys{AppKey("mac:com.apple.loginwindow"), AppKey("com.apple.springboard")};
+  for (int i = 0; i < 60; ++i) keys.emplace_back((i % 2 ? "mac:app." : "app.") + std::to_string(i));
+  std::vector<Use> uses;
+  double t = kDay0 - 3 * kHour;
+  for (int i = 0; i < 20'000; ++i) {
+    const double length = static_cast<double>(random() % 7'200'000) + 0.5;
+    uses.push_back(Use{keys[random() % keys.size()], t, t + length});
+    t += random() % 4 == 0 ? -static_cast<double>(random() % 600'000) : static_cast<double>(random() % 1'200'000);
+  }
+  std::vector<double> bounds;
+  for (int d = 0; d <= 200; ++d) bounds.push_back(kDay0 + d * 24 * kHour);
+  for (const SystemApps system : {SystemApps::kExclude, SystemApps::kInclude}) {
+    const double ws = kDay0 + 0.5 * kHour, we = bounds.back() - kHour;
+    const Aggregate whole = aggregate(uses, bounds, system, ws, we, Lookup());
+    const Aggregate totals = aggregate(uses, std::nullopt, system, ws, we, Lookup());
+    ASSERT_EQ(whole.buckets.size(), 200u);
+    EXPECT_EQ(bucket_totals(uses, bounds, system, ws, we, Lookup()), whole.buckets);
+    EXPECT_EQ(totals.apps, whole.apps);
+    EXPECT_EQ(totals.system_time, whole.system_time);
+    EXPECT_TRUE(totals.buckets.empty());
+  }
+  EXPECT_TRUE(bucket_totals(uses, std::vector<double>{kDay0}, SystemApps::kInclude, kDay0, kDay0 + kHour, Lookup())
+                  .empty());
 }
 
 TEST(HourOfDay, SplitsAtLocalHourBoundaries) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include <fmt/format.h>
 
+#include "shared/view/dashboard.h"
 #include "shared/view/labels.h"
 #include "util/saturating.h"
 
@@ -55,7 +57,20 @@ WorkingValues working_values(const ViewCtx& ctx, const app::Query& query) {
   v.day_view = query.mode == app::Mode::kDay;
   v.bounds = bar_bounds(zone, v.day_view, v.start_ms, v.end_ms, v.days);
 
-  v.cur = stats::aggregate(model.uses, std::span<const double>(v.bounds), system, v.start_ms, v.end_ms, ctx.lookup());
+  // A long list's bars are split on a helper thread while this one sums the
+  // period's totals: the same maps as one walk, in half the time here.
+  // The helper reads the model's uses and maps only, never the context.
+  const stats::Lookup lookup = ctx.lookup();
+  if (model.uses.size() >= kParallelUses) {
+    auto bars = std::async(std::launch::async, [&model, &lookup, bounds = std::span<const double>(v.bounds), system,
+                                                start_ms = v.start_ms, end_ms = v.end_ms] {
+      return stats::bucket_totals(model.uses, bounds, system, start_ms, end_ms, lookup);
+    });
+    v.cur = stats::aggregate(model.uses, std::nullopt, system, v.start_ms, v.end_ms, lookup);
+    v.cur.buckets = bars.get();
+  } else {
+    v.cur = stats::aggregate(model.uses, std::span<const double>(v.bounds), system, v.start_ms, v.end_ms, ctx.lookup());
+  }
   // The model's uses are sorted by start: none after the first that starts
   // at or after start_ms can reach back into the period before.
   const std::span<const stats::Use> uses = model.uses;
