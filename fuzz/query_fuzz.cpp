@@ -1,4 +1,4 @@
-// fuzz-sources: dwbkit/query_string.cpp dwbkit/times.cpp util/utf8.cpp
+// fuzz-sources: dwbkit/query_string.cpp dwbkit/times.cpp util/json_write.cpp util/number.cpp util/utf8.cpp
 // Request paths arrive from the local web server: query decoding and the time
 // bounds in them must take any bytes.
 #include <cstddef>
