@@ -3,12 +3,17 @@
 // which asks it to show its window and ends; SIGTERM quits it cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "Dwellbook/app/single_instance.h"
 #include "util/atomic_file.h"
@@ -27,6 +32,30 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     QThread::msleep(50);
   }
   return true;
+}
+
+// The instance's socket in `runtime`, if one is there.
+std::optional<fs::path> instanceSocket(const fs::path& runtime) {
+  for (const auto& entry : fs::directory_iterator(runtime)) {
+    if (entry.path().filename().string().starts_with("dwellbook-")) return entry.path();
+  }
+  return std::nullopt;
+}
+
+// Whether an instance listens on the socket in `runtime` (a connection the
+// instance sees as one that closed without asking anything).
+bool instanceListens(const fs::path& runtime) {
+  const std::optional<fs::path> path = instanceSocket(runtime);
+  if (!path) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path->string().size() >= sizeof(address.sun_path)) return false;
+  std::copy_n(path->c_str(), path->string().size(), address.sun_path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool listens = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return listens;
 }
 
 TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
@@ -51,14 +80,7 @@ TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   first.start(DWB_APP_PROGRAM, {});
   ASSERT_TRUE(first.waitForStarted());
   // Listening once its socket is there; the history once the first tick ran.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        for (const auto& entry : fs::directory_iterator(runtime)) {
-          if (entry.path().filename().string().starts_with("dwellbook-")) return true;
-        }
-        return false;
-      },
-      60s));
+  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
   EXPECT_TRUE(waitFor([&] { return fs::exists(tmp.path() / "data" / "history.sqlite"); }, 60s));
 
   QProcess second;
@@ -91,16 +113,15 @@ TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
 
-  // Once it listens, a further launch hands over to it.
+  // Once it listens, a further launch hands over to it. (Launching before
+  // then would let that launch claim the socket itself and race the
+  // relaunched instance for it.)
+  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
   QProcess again;
   again.setProcessEnvironment(env);
   again.setProcessChannelMode(QProcess::ForwardedChannels);
-  ASSERT_TRUE(waitFor(
-      [&] {
-        again.start(DWB_APP_PROGRAM, {});
-        return again.waitForFinished(3000) || (again.kill(), again.waitForFinished(), false);
-      },
-      60s));
+  again.start(DWB_APP_PROGRAM, {});
+  ASSERT_TRUE(again.waitForFinished(60000)) << "the launch after the relaunch kept running";
   EXPECT_EQ(again.exitCode(), 0);
   EXPECT_EQ(replacing.state(), QProcess::Running);
   kill(static_cast<pid_t>(replacing.processId()), SIGTERM);
