@@ -80,13 +80,22 @@ QVariant OptionsMenu::data(const QModelIndex& index, int role) const {
     case CheckableRole: return it->kind == ItemKind::Switch;
     case ActionableRole: return it->kind == ItemKind::Button || it->kind == ItemKind::Switch;
     case SeparatorRole: return it->kind == ItemKind::Divider;
+    case CheckMarkRole:
+      return it->kind == ItemKind::Switch && switchedOn(it->id) ? QStringLiteral("\u2713") : QString();
     default: return {};
   }
 }
 
 QHash<int, QByteArray> OptionsMenu::roleNames() const {
   return {{KindRole, "kind"},           {TitleRole, "title"},           {SwitchedOnRole, "switchedOn"},
-          {CheckableRole, "checkable"}, {ActionableRole, "actionable"}, {SeparatorRole, "separator"}};
+          {CheckableRole, "checkable"}, {ActionableRole, "actionable"}, {SeparatorRole, "separator"},
+          {CheckMarkRole, "checkMark"}};
+}
+
+int OptionsMenu::rowHeight(int row, int naturalHeight) const {
+  constexpr int kDividerHeight = 9;
+  const OptionsItem* it = item(row);
+  return it && it->kind == ItemKind::Divider ? kDividerHeight : naturalHeight;
 }
 
 void OptionsMenu::refresh() {

@@ -41,6 +41,7 @@ class OptionsMenu final : public QAbstractListModel {
     CheckableRole,                // "checkable": a switch
     ActionableRole,               // "actionable": a button or a switch
     SeparatorRole,                // "separator": a divider
+    CheckMarkRole,                // "checkMark": "✓" for a switch that is on, else empty
   };
 
   // `settings` holds "showMenuBarIcon", "showDockIcon" and "browserAccess"
@@ -60,6 +61,10 @@ class OptionsMenu final : public QAbstractListModel {
   int row(ItemId id) const;
   // A switch's value now.
   bool switchedOn(ItemId id) const;
+
+  // The height of the row at `row` in the panel's copy: a divider's thin
+  // line, the natural height of the rest.
+  Q_INVOKABLE int rowHeight(int row, int naturalHeight) const;
 
   // A copy is about to be shown: reads the login item again, as a fresh
   // view would. Changes no setting and runs no action.

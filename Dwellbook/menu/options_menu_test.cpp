@@ -124,6 +124,23 @@ TEST(OptionsMenu, SwitchesActOnlyWhenTheirValueChanges) {
   EXPECT_FALSE(rig.settings->flag(keys::kShowDockIcon));
 }
 
+TEST(OptionsMenu, RowsGiveTheirMarkAndHeight) {
+  MenuRig rig;
+  OptionsMenu& menu = *rig.menu;
+  const auto mark = [&](ItemId id) {
+    return menu.data(menu.index(menu.row(id)), OptionsMenu::CheckMarkRole).toString();
+  };
+  EXPECT_EQ(mark(ItemId::ShowInDock), QString::fromUtf16(u"\u2713"));  // a switch that is on
+  EXPECT_EQ(mark(ItemId::BrowserAccess), "");                          // a switch that is off
+  EXPECT_EQ(mark(ItemId::About), "");                                  // a button
+  menu.setChecked(menu.row(ItemId::BrowserAccess), true);
+  EXPECT_EQ(mark(ItemId::BrowserAccess), QString::fromUtf16(u"\u2713"));
+
+  EXPECT_EQ(menu.rowHeight(menu.row(ItemId::Divider), 30), 9);
+  EXPECT_EQ(menu.rowHeight(menu.row(ItemId::About), 30), 30);
+  EXPECT_EQ(menu.rowHeight(-1, 30), 30);
+}
+
 TEST(OptionsMenu, TheLoginSwitchIsReadWhenACopyOpens) {
   MenuRig rig(/*loginEnabled=*/true);
   EXPECT_TRUE(rig.menu->switchedOn(ItemId::OpenAtLogin));

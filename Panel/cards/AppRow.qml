@@ -61,18 +61,19 @@ Item {
                     Label {
                         id: name
                         objectName: "appRowName"
-                        width: Math.min(implicitWidth, line.width - (sub.visible ? sub.implicitWidth + 5 : 0))
+                        width: CardRules.nameWidthBesideSub(implicitWidth, line.width, sub.visible,
+                                                            sub.implicitWidth, appRow.look.subGap)
                         text: CardRules.shortName(appRow.iphone, line.value.name)
-                        size: 17
+                        size: appRow.look.nameSize
                         elide: Text.ElideRight
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.floor(17 * appRow.look.nameMinimumScale)
+                        minimumPixelSize: appRow.look.nameMinimumPixelSize
                     }
                     Label {
                         id: sub
                         objectName: "appRowSub"
                         visible: appRow.look.showsSub && line.value.sub !== null
-                        x: name.width + 5
+                        x: name.width + appRow.look.subGap
                         anchors.baseline: name.baseline
                         text: visible ? line.value.sub : ""
                         size: 12

@@ -67,12 +67,12 @@ Item {
                 delegate: Label {
                     required property var value
                     objectName: "firstRowName"
-                    width: Math.min(implicitWidth, nameFade.width)
+                    width: CardRules.nameWidthBesideSub(implicitWidth, nameFade.width, false, 0, 0)
                     text: CardRules.shortName(firstRow.iphone, value)
-                    size: 17
+                    size: firstRow.look.nameSize
                     elide: Text.ElideRight
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.floor(17 * firstRow.look.nameMinimumScale)
+                    minimumPixelSize: firstRow.look.nameMinimumPixelSize
                 }
             }
             ValueBar {

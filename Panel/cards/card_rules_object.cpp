@@ -101,10 +101,16 @@ QVariantMap CardRules::appRowLook(bool iphone) const {
   return {{"iconSize", l.iconSize},
           {"padding", l.padding},
           {"textBarSpacing", l.textBarSpacing},
-          {"nameMinimumScale", l.nameMinimumScale},
+          {"nameSize", l.nameSize},
+          {"nameMinimumPixelSize", nameMinimumPixelSize(l.nameSize, l.nameMinimumScale)},
+          {"subGap", l.subGap},
           {"showsSub", l.showsSub},
           {"monospacedDuration", l.monospacedDuration},
           {"dividerInset", l.dividerInset}};
+}
+
+double CardRules::nameWidthBesideSub(double natural, double room, bool subShown, double subWidth, double gap) const {
+  return cards::nameWidthBesideSub(natural, room, subShown, subWidth, gap);
 }
 
 QVariantMap CardRules::slice(const QVariant& slice, bool iphone) const {
@@ -210,7 +216,8 @@ QVariantList CardRules::firstColumn(const QVariant& rows, int column, bool iphon
 QVariantMap CardRules::firstRowLook(bool iphone) const {
   const FirstRowLook l = cards::firstRowLook(look(iphone));
   return {{"verticalPadding", l.verticalPadding}, {"iconSize", l.iconSize},
-          {"nameBarSpacing", l.nameBarSpacing},   {"nameMinimumScale", l.nameMinimumScale},
+          {"nameBarSpacing", l.nameBarSpacing},   {"nameSize", l.nameSize},
+          {"nameMinimumPixelSize", nameMinimumPixelSize(l.nameSize, l.nameMinimumScale)},
           {"dividerInset", l.dividerInset},       {"statsMinimumScale", l.statsMinimumScale}};
 }
 

@@ -51,6 +51,8 @@ class CardRules : public QObject {
   Q_INVOKABLE QVariantMap listHeader(const QVariant& list) const;
   Q_INVOKABLE QVariantMap listRow(const QVariant& row, int index, int count, bool hasHeader) const;
   Q_INVOKABLE QVariantMap appRowLook(bool iphone) const;
+  // The width of an app row's name beside its secondary text.
+  Q_INVOKABLE double nameWidthBesideSub(double natural, double room, bool subShown, double subWidth, double gap) const;
 
   // Slice rows: {name, hours (or null), sub} of a slice, and each look.
   Q_INVOKABLE QVariantMap slice(const QVariant& slice, bool iphone) const;

@@ -92,6 +92,26 @@ TEST(List, HeaderBarsSpacesAndDividers) {
   EXPECT_FALSE(appRowLook(Platform::Iphone).showsSub);
 }
 
+TEST(AppRows, NameSizeAndWidth) {
+  // A name shrinks to whole pixels: 17 × 0.8 = 13.6 → 13.
+  EXPECT_EQ(nameMinimumPixelSize(17, 0.8), 13);
+  EXPECT_EQ(nameMinimumPixelSize(17, 1.0), 17);
+  struct Case {
+    double natural, room;
+    bool subShown;
+    double subWidth, expected;
+  };
+  const Case cases[] = {
+      {80, 200, true, 40, 80},    // fits beside the secondary text
+      {180, 200, true, 40, 155},  // cut to what the secondary text and its gap leave
+      {180, 200, false, 40, 180}, // no secondary text: the whole line
+      {250, 200, false, 40, 200},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(nameWidthBesideSub(c.natural, c.room, c.subShown, c.subWidth, 5), c.expected) << c.natural << " " << c.room;
+  }
+}
+
 TEST(Slices, TitlesSubsAndFillBars) {
   EXPECT_EQ(sliceTitle(QString::fromUtf16(u"Morning\u200306–12")), (SliceTitle{"Morning", QString::fromUtf16(u"06–12")}));
   EXPECT_EQ(sliceTitle("Morning"), (SliceTitle{"Morning", std::nullopt}));

@@ -1,5 +1,6 @@
 #include "Panel/cards/list_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Panel/cards/number_text.h"
@@ -21,9 +22,17 @@ bool rowHasTopSpace(int index, bool hasHeader) { return index > 0 || hasHeader; 
 
 bool rowHasDivider(int index, int count) { return index < count - 1; }
 
+int nameMinimumPixelSize(double size, double minimumScale) {
+  return static_cast<int>(std::floor(size * minimumScale));
+}
+
+double nameWidthBesideSub(double natural, double room, bool subShown, double subWidth, double gap) {
+  return std::min(natural, room - (subShown ? subWidth + gap : 0));
+}
+
 AppRowLook appRowLook(Platform platform) {
-  if (platform == Platform::Iphone) return {32, 6, 3, 0.8, false, false, 44};
-  return {36, 10, 5, 1.0, true, true, 48};
+  if (platform == Platform::Iphone) return {32, 6, 3, 17, 0.8, 5, false, false, 44};
+  return {36, 10, 5, 17, 1.0, 5, true, true, 48};
 }
 
 }  // namespace panel::cards

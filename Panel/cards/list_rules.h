@@ -29,12 +29,23 @@ bool rowHasTopSpace(int index, bool hasHeader);
 // Whether row `index` of `count` has a divider under it: all but the last.
 bool rowHasDivider(int index, int count);
 
+// The pixel size a row's name may shrink to before it is cut: `size` scaled
+// by `minimumScale`, rounded down to a whole pixel.
+int nameMinimumPixelSize(double size, double minimumScale);
+
+// The width an app row's name takes in a line `room` wide: its natural
+// width, cut to what is left beside the secondary text (`subWidth` and the
+// `gap` before it) when that text is shown.
+double nameWidthBesideSub(double natural, double room, bool subShown, double subWidth, double gap);
+
 // An app row's sizes in one look.
 struct AppRowLook {
   double iconSize;
   double padding;          // below every row, above rows with space above
   double textBarSpacing;
+  double nameSize;
   double nameMinimumScale;
+  double subGap;           // between the name and the secondary text
   bool showsSub;
   bool monospacedDuration;
   double dividerInset;

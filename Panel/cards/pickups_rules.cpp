@@ -104,8 +104,8 @@ double firstCountFraction(qint64 count, double maxCount) { return double(count) 
 bool firstRowHasDivider(bool lastInColumn, bool selected) { return !lastInColumn && !selected; }
 
 FirstRowLook firstRowLook(Platform platform) {
-  if (platform == Platform::Iphone) return {6, 32, 3, 0.8, 44, 1.0};
-  return {7, 30, 4, 1.0, 42, 0.8};
+  if (platform == Platform::Iphone) return {6, 32, 3, 17, 0.8, 44, 1.0};
+  return {7, 30, 4, 17, 1.0, 42, 0.8};
 }
 
 }  // namespace panel::cards

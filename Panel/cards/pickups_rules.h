@@ -81,6 +81,7 @@ struct FirstRowLook {
   double verticalPadding;
   double iconSize;
   double nameBarSpacing;
+  double nameSize;
   double nameMinimumScale;
   double dividerInset;
   double statsMinimumScale;

@@ -12,13 +12,15 @@ C.MenuItem {
     required checkable
     required property bool actionable
     required property bool separator
+    required property string checkMark
     property OptionsMenu options
 
     text: title
     checked: switchedOn
     enabled: actionable
-    height: separator ? 9 : implicitHeight
-    onTriggered: if (!checkable) options.trigger(index)
+    height: options.rowHeight(index, implicitHeight)
+    // The model runs buttons only; a switch reports through onToggled.
+    onTriggered: options.trigger(index)
     // A click flips `checked` itself: report the user's choice, then follow
     // the model again.
     onToggled: {
@@ -33,7 +35,7 @@ C.MenuItem {
         width: 20
         height: row.height
         visible: row.checkable
-        text: row.checked ? "\u2713" : ""
+        text: row.checkMark
         color: row.palette.windowText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
