@@ -79,7 +79,12 @@ StoreLock KitState::store() {
     } else if (file_there) {
       open_failure_ = std::move(opened.error());
     } else {
-      open_failure_.reset();
+      // No history could be made here: that is a failure of the folder, not
+      // a history without use.
+      open_failure_ = collector::store::StoreError{
+          opened.error().code, "cannot open the data folder " + data_folder_.string() + ": " +
+                                   (fs::is_directory(data_folder_, ec) ? opened.error().message
+                                                                       : folder_failure_.value_or("not a folder"))};
     }
   }
   return StoreLock(std::move(lock), &store_, &open_failure_);
@@ -100,9 +105,14 @@ fs::path database_path(const fs::path& data_folder) {
 }
 
 void init(const fs::path& data_folder, const std::string& country) {
-  // A folder that cannot be made shows later, as a store that cannot open.
-  (void)create_data_dir(data_folder);
-  std::call_once(g_built, [&] { g_state.store(new KitState(data_folder, country), std::memory_order_release); });
+  // A folder that cannot be made shows later, as a store that cannot open
+  // with this reason.
+  const auto created = create_data_dir(data_folder);
+  std::call_once(g_built, [&] {
+    auto* built = new KitState(data_folder, country);
+    if (!created) built->set_folder_failure(created.error());
+    g_state.store(built, std::memory_order_release);
+  });
 }
 
 KitState& state() {

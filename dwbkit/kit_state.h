@@ -39,10 +39,11 @@ class StoreLock {
   collector::store::Store* operator->() const { return get(); }
   collector::store::Store& operator*() const { return **slot_; }
 
-  // Why there is no store when "history.sqlite" exists but would not open
-  // (damaged, not a database, locked for too long): the database's error.
-  // Nothing while a store is open, and nothing when there is no such file
-  // (a history not made yet, or a folder that cannot hold one).
+  // Why there is no store: the database's error when "history.sqlite"
+  // exists but would not open (damaged, not a database, locked for too
+  // long); when it could not be made, the data folder and the reason (the
+  // folder could not be created, or cannot hold the file). Nothing while a
+  // store is open.
   const std::optional<collector::store::StoreError>& open_failure() const { return *open_failure_; }
 
  private:
@@ -65,6 +66,10 @@ class KitState {
   KitState& operator=(const KitState&) = delete;
 
   const std::filesystem::path& data_folder() const { return data_folder_; }
+  // Why the data folder could not be created (create_data_dir's error), so
+  // that a store that cannot be made there says so instead of reading as a
+  // history not made yet. Only before the first store() call.
+  void set_folder_failure(std::string reason) { folder_failure_ = std::move(reason); }
   util::ThreadPool& runtime() const { return *runtime_; }
   resolver::Resolver& resolver() const { return *resolver_; }
 
@@ -89,6 +94,7 @@ class KitState {
   std::mutex store_mutex_;
   std::optional<collector::store::Store> store_;
   std::optional<collector::store::StoreError> open_failure_;  // see StoreLock::open_failure
+  std::optional<std::string> folder_failure_;
   collector::collect::SeenFiles seen_files_;                  // guarded by the store lock
 };
 
@@ -96,9 +102,11 @@ class KitState {
 // when the folder's name begins with "file:".
 std::filesystem::path database_path(const std::filesystem::path& data_folder);
 
-// Creates the data folder (and its parents, failures ignored), then builds the
-// kit state unless it is already built: a later call, with whatever folder or
-// country, changes nothing else. Concurrent first calls wait for one build.
+// Creates the data folder (and its parents), then builds the kit state unless
+// it is already built: a later call, with whatever folder or country, changes
+// nothing else. Concurrent first calls wait for one build. A folder that
+// cannot be created does not stop the start; the state keeps the reason, and
+// every use of the store fails with it.
 void init(const std::filesystem::path& data_folder, const std::string& country);
 
 // The kit state; ends the process when `init` has not run.

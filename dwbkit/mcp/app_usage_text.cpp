@@ -1,6 +1,9 @@
 #include "dwbkit/mcp/app_usage_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -35,12 +38,56 @@ const Value* first_named(const Array& entries, std::string_view key, const Value
   return nullptr;
 }
 
-std::string match_line(const Value& row, const Array& rows, const Value& dash) {
+// Whole minutes of a duration as the list writes it ("5h 1m", "2h", "40m");
+// none for any other text.
+std::optional<std::int64_t> duration_minutes(std::string_view dur) {
+  std::int64_t minutes = 0;
+  bool any = false;
+  while (!dur.empty()) {
+    std::int64_t n = 0;
+    const auto [end, error] = std::from_chars(dur.data(), dur.data() + dur.size(), n);
+    if (error != std::errc() || end == dur.data() + dur.size()) return std::nullopt;
+    dur.remove_prefix(static_cast<std::size_t>(end - dur.data()));
+    if (dur.front() == 'h') minutes += n * 60;
+    else if (dur.front() == 'm') minutes += n;
+    else return std::nullopt;
+    any = true;
+    dur.remove_prefix(1);
+    if (dur.starts_with(' ')) dur.remove_prefix(1);
+  }
+  if (!any) return std::nullopt;
+  return minutes;
+}
+
+// The period's total in minutes: the sum of the whole list's rows, which
+// hold every app the total counts. None when a row's time cannot be read.
+std::optional<std::int64_t> total_minutes(const Array& rows) {
+  std::int64_t total = 0;
+  for (const Value& row : rows) {
+    const auto minutes = duration_minutes(text(row, "dur"));
+    if (!minutes) return std::nullopt;
+    total += *minutes;
+  }
+  return total;
+}
+
+// ", 45% of the total"; "under 1%" for a share that rounds to none (a row
+// of the list always has some use).
+std::string share_piece(const Value& row, std::optional<std::int64_t> total) {
+  const auto minutes = duration_minutes(text(row, "dur"));
+  if (!minutes || !total || *total <= 0) return "";
+  const std::int64_t percent = (*minutes * 200 + *total) / (*total * 2);  // rounded half up
+  if (percent == 0) return ", under 1% of the total";
+  return fmt::format(", {}% of the total", percent);
+}
+
+std::string match_line(const Value& row, const Array& rows, const Value& dash, std::optional<std::int64_t> total) {
   const Value* name = row.find("name");
   const auto first_same = std::find_if(rows.begin(), rows.end(),
                                        [&](const Value& other) { return same_name(other.find("name"), name); });
   const std::size_t rank = static_cast<std::size_t>(first_same - rows.begin()) + 1;
-  std::string line = fmt::format("{}: {} (rank {} of {})", text(row, "name"), text(row, "dur"), rank, rows.size());
+  std::string line = fmt::format("{}: {} (rank {} of {}){}", text(row, "name"), text(row, "dur"), rank, rows.size(),
+                                 share_piece(row, total));
   if (const Value& sub = member(row, "sub"); sub.is_string()) line += fmt::format(", category {}", sub.as_string());
   if (const Value* hours = first_named(list(member(dash, "dist"), "rows"), "label", name)) {
     line += fmt::format(", most used around {}", text(*hours, "peak"));
@@ -77,8 +124,9 @@ std::string app_usage_text(const Value& arguments, const Value& view) {
   }
 
   std::vector<std::string> lines{header};
+  const auto total = total_minutes(rows);
   for (std::size_t i = 0; i < std::min(matches.size(), kMatchesReported); ++i) {
-    lines.push_back(match_line(*matches[i], rows, dash));
+    lines.push_back(match_line(*matches[i], rows, dash, total));
   }
   const Value& hero = member(dash, "hero");
   if (const std::string& delta = text(hero, "delta"); !delta.empty()) {

@@ -1,5 +1,6 @@
 // The answer of `get_app_usage`: the apps whose names hold the words asked
-// for, each with its time, rank, category, busiest hour and pickups, or, when
+// for, each with its time, rank, share of the period's total, category,
+// busiest hour and pickups, or, when
 // none matches, the names of the apps that were used, so the caller can ask
 // again with one that exists.
 #pragma once

@@ -49,9 +49,9 @@ Value args(std::string_view app, std::string_view device = "iphone") {
 TEST(AppUsageTextTest, MatchesCarryRankCategoryPeakAndPickups) {
   EXPECT_EQ(app_usage_text(args("  INSTA "), week_view("↑\u200312%\u2003more than last week")),
             "iPhone · May 27 – Jun 2, 2024\n"
-            "Instagram: 5h 1m (rank 1 of 12), category Social, most used around 22:00, first app after a pickup 12 "
+            "Instagram: 5h 1m (rank 1 of 12), 45% of the total, category Social, most used around 22:00, first app after a pickup 12 "
             "times\n"
-            "Insta Tools: 2h (rank 2 of 12), category Utilities\n"
+            "Insta Tools: 2h (rank 2 of 12), 18% of the total, category Utilities\n"
             "All apps: daily average 3h 12m (↑\u200312%\u2003more than last week)");
 }
 
@@ -59,20 +59,33 @@ TEST(AppUsageTextTest, RowsOfOneNameShareTheFirstRank) {
   // The second "Notes" row ranks as the first; a row without category has no category piece.
   EXPECT_EQ(app_usage_text(args("notes", "mac"), week_view("")),
             "Mac · May 27 – Jun 2, 2024\n"
-            "Notes: 1h 4m (rank 3 of 12)\n"
-            "Notes: 9m (rank 3 of 12), category Productivity");
+            "Notes: 1h 4m (rank 3 of 12), 10% of the total\n"
+            "Notes: 9m (rank 3 of 12), 1% of the total, category Productivity");
 }
 
 TEST(AppUsageTextTest, AtMostFiveMatchesAreReported) {
   const std::string text = app_usage_text(args("a", "all"), week_view(""));
   EXPECT_EQ(text,
             "All Devices · May 27 – Jun 2, 2024\n"
-            "Instagram: 5h 1m (rank 1 of 12), category Social, most used around 22:00, first app after a pickup 12 "
+            "Instagram: 5h 1m (rank 1 of 12), 45% of the total, category Social, most used around 22:00, first app after a pickup 12 "
             "times\n"
-            "Insta Tools: 2h (rank 2 of 12), category Utilities\n"
-            "Safari: 50m (rank 4 of 12), category Information & Reading, most used around 21:00\n"
-            "Mail: 40m (rank 5 of 12), category Productivity\n"
-            "Maps: 30m (rank 6 of 12), category Travel");
+            "Insta Tools: 2h (rank 2 of 12), 18% of the total, category Utilities\n"
+            "Safari: 50m (rank 4 of 12), 8% of the total, category Information & Reading, most used around 21:00\n"
+            "Mail: 40m (rank 5 of 12), 6% of the total, category Productivity\n"
+            "Maps: 30m (rank 6 of 12), 5% of the total, category Travel");
+}
+
+TEST(AppUsageTextTest, ShareOfTheTotalFromTheWholeList) {
+  // 25 hours in all: 1% and less; a time that cannot be read leaves the share out.
+  const auto report = [](std::string_view rows) {
+    return app_usage_text(args("b"), json(R"({"rangeLabel":"Today","dash":{"list":{"rows":)" + std::string(rows) +
+                                           "}}}"));
+  };
+  EXPECT_EQ(report(R"([{"name":"A","dur":"24h 45m"},{"name":"B","dur":"15m"}])"),
+            "iPhone · Today\nB: 15m (rank 2 of 2), 1% of the total");
+  EXPECT_EQ(report(R"([{"name":"A","dur":"25h"},{"name":"B","dur":"0m"}])"),
+            "iPhone · Today\nB: 0m (rank 2 of 2), under 1% of the total");
+  EXPECT_EQ(report(R"([{"name":"A","dur":"soon"},{"name":"B","dur":"15m"}])"), "iPhone · Today\nB: 15m (rank 2 of 2)");
 }
 
 TEST(AppUsageTextTest, NoMatchNamesTheAppsUsed) {

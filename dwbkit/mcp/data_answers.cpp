@@ -22,6 +22,12 @@ void write_error(Writer& w, std::string_view message, ToolCall& call) {
   w.begin_object().key("kind").value("error").key("message").value(message).end_object();
 }
 
+// A failed kit request, which the core shows as a load error.
+void write_kit_error(Writer& w, const std::string& message, ToolCall& call) {
+  call.kit_failed(message);
+  write_error(w, message, call);
+}
+
 // The "ids" member's texts joined with line breaks, then encoded as one value.
 std::string meta_ids(const Value& data) {
   std::string joined;
@@ -42,7 +48,7 @@ std::string meta_ids(const Value& data) {
 void write_kit_result(Writer& w, std::string_view kind, std::string_view key, const std::string& request,
                       ToolCall& call) {
   const auto& reply = call.reply(request);
-  if (!reply) return write_error(w, reply.error(), call);
+  if (!reply) return write_kit_error(w, reply.error(), call);
   w.begin_object();
   if (key < "kind") w.key(key).value(*reply).key("kind").value(kind);
   else w.key("kind").value(kind).key(key).value(*reply);
@@ -81,7 +87,7 @@ void write_result(Writer& w, const Value& data, ToolCall& call) {
   }
   if (kind == "status") {
     const auto& reply = call.reply("/api/status");
-    if (!reply) return write_error(w, reply.error(), call);
+    if (!reply) return write_kit_error(w, reply.error(), call);
     w.begin_object().key("kind").value("status");
     w.key("latest_ios").value(members::member(*reply, "latest_ios"));
     w.key("latest_mac").value(members::member(*reply, "latest_mac"));

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "dwbkit/mcp/answerable.h"
 #include "dwbkit/mcp/data_answers.h"
 #include "dwbkit/mcp/tool_args.h"
 #include "shared/app/fetch.h"
@@ -126,11 +127,18 @@ std::expected<Value, std::string> query(const Value& arguments, const CoreAccess
     view = fetch_view(core);
     if (!view) return view;
   }
-  if (const Value* dash = view->find("dash"); dash && !dash->is_null()) return view;
-  if (const Value* banner = view->find("banner"); banner && banner->is_string()) {
-    return std::unexpected(banner->as_string());
+  const auto refuse = [&](std::string why) {
+    // What the core shows after a refused call is not known.
+    memory.shown.reset();
+    return std::unexpected(std::move(why));
+  };
+  if (call.kit_failure()) return refuse(*call.kit_failure());
+  if (const Value* dash = view->find("dash"); !dash || dash->is_null()) {
+    if (const Value* banner = view->find("banner"); banner && banner->is_string()) return refuse(banner->as_string());
+    return refuse(std::string(kNoHistoryText));
   }
-  return std::unexpected(std::string(kNoHistoryText));
+  if (auto why = why_not_answered(arguments, *view, call)) return refuse(std::move(*why));
+  return view;
 }
 
 }  // namespace dwbkit::mcp

@@ -27,8 +27,11 @@ inline constexpr std::string_view kNoHistoryText = "No screen time recorded yet.
 // would only make the core fetch and read what SetMode fetches again. Fails with "date must be
 // YYYY-MM-DD, got <date>" for a date that is not a calendar day (after the
 // first three events went out), with the core's or the JSON reader's error
-// text, or, when the view has no dashboard, with its banner or
-// kNoHistoryText.
+// text, with the kit's error text when one of its requests failed, when the
+// view has no dashboard with its banner or kNoHistoryText, and otherwise
+// when the view does not answer the question asked (why_not_answered in
+// answerable.h): a report never carries another period's or device's
+// figures, nor zeros for a history without records.
 std::expected<util::json::Value, std::string> query(const util::json::Value& arguments, const CoreAccess& core);
 
 // Sends one event and answers every data request that follows from it.

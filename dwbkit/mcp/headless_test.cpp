@@ -70,11 +70,11 @@ TEST(QueryTest, ADateThatIsNoCalendarDayFailsAfterTheFirstEvents) {
 TEST(QueryTest, AListThatHidesRowsIsOpenedBeforeTheReport) {
   ScriptedCore core;
   int shown = 0;
-  core.view_text = R"j({"dash":{"list":{"more":"Show all (23)","rows":[]}}})j";
+  core.dash = R"j({"list":{"more":"Show all (23)","rows":[]}})j";
   core.on_update = [&](std::string_view event) {
     if (event == R"("ToggleShowAll")") {
       ++shown;
-      core.view_text = R"({"dash":{"list":{"more":"Show less","rows":[1,2]}}})";
+      core.dash = R"({"list":{"more":"Show less","rows":[1,2]}})";
     }
     return CoreText("[]");
   };
@@ -82,12 +82,12 @@ TEST(QueryTest, AListThatHidesRowsIsOpenedBeforeTheReport) {
   ASSERT_TRUE(view.has_value()) << view.error();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(core.views, 2);
-  EXPECT_EQ(util::json::write(*view), R"({"dash":{"list":{"more":"Show less","rows":[1,2]}}})");
+  EXPECT_EQ(util::json::write(view->find("dash")->as_object().at("list")), R"({"more":"Show less","rows":[1,2]})");
 
   // "Show less", a shorter text and a text that only starts alike leave the list alone.
   for (const char* more : {R"("Show less")", R"("Show al")", R"(null)", R"(["Show all"])"}) {
     ScriptedCore other;
-    other.view_text = std::string(R"({"dash":{"list":{"more":)") + more + "}}}";
+    other.dash = std::string(R"({"list":{"more":)") + more + "}}";
     ASSERT_TRUE(query(Value(util::json::Object{}), other.access()).has_value());
     EXPECT_EQ(other.events.size(), 3u) << more;
     EXPECT_EQ(other.views, 1) << more;

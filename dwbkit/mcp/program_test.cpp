@@ -242,9 +242,9 @@ TEST_F(ProgramTest, WithoutDwbDataDirTheFolderBelowHomeIsUsed) {
   const fs::path folder = home / "Library" / "Application Support" / "com.larkspin.dwellbook.mac";
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_TRUE(fs::exists(folder / "history.sqlite"));
-  // An empty history reports nothing used.
-  EXPECT_FALSE(is_error) << text;
-  EXPECT_TRUE(text.starts_with("Screen time · iPhone · ")) << text;
+  // An empty history says so rather than report zeros.
+  EXPECT_TRUE(is_error) << text;
+  EXPECT_EQ(text, "No screen time recorded yet. Open Dwellbook on this Mac first.");
 }
 
 }  // namespace

@@ -156,8 +156,8 @@ TEST(ReplyLineTest, ToolsListHasBothDefinitions) {
 
 TEST(ReplyLineTest, ToolCalls) {
   ScriptedCore core;
-  core.view_text = R"({"rangeLabel":"Today","dash":{"hero":{"label":"Screen Time","value":"2h","delta":""},)"
-                   R"("list":{"rows":[{"name":"Safari","sub":"Reading","dur":"2h"}]}}})";
+  core.dash = R"({"hero":{"label":"Screen Time","value":"2h","delta":""},)"
+              R"("list":{"rows":[{"name":"Safari","sub":"Reading","dur":"2h"}]}})";
   const auto result = [](std::string_view id, std::string_view text, bool is_error) {
     return R"({"id":)" + std::string(id) + R"(,"jsonrpc":"2.0","result":{"content":[{"text":")" + std::string(text) +
            R"(","type":"text"}],"isError":)" + (is_error ? "true" : "false") + "}}";
@@ -165,7 +165,7 @@ TEST(ReplyLineTest, ToolCalls) {
   const std::string replies[] = {
       result("1", R"(Screen time · iPhone · Today\nScreen Time: 2h\nMost used (1 apps, top 1):\n1. Safari (Reading) 2h)",
              false),
-      result("2", "Mac · Today\\nSafari: 2h (rank 1 of 1), category Reading", false),
+      result("2", "Mac · Today\\nSafari: 2h (rank 1 of 1), 100% of the total, category Reading", false),
       result("3", "Give an app's name.", false),
       result("4", "Give an app's name.", false),
       result("5", "unknown tool", true),

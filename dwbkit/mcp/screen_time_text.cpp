@@ -8,6 +8,7 @@
 
 #include "dwbkit/mcp/tool_args.h"
 #include "dwbkit/mcp/members.h"
+#include "shared/app/navigation.h"
 
 namespace dwbkit::mcp {
 namespace {
@@ -40,19 +41,43 @@ std::optional<std::string> categories_line(const Value& dash) {
   return "By category (period total): " + joined(items, "; ");
 }
 
-std::optional<std::string> chart_line(const Value& dash) {
+// Whether a written duration is zero in any of its forms ("0m", "0m a
+// day", "günde 0 dk"): digits, none of them other than 0.
+bool zero_duration(std::string_view total) {
+  bool digit = false;
+  for (const char c : total) {
+    if (c >= '1' && c <= '9') return false;
+    if (c == '0') digit = true;
+  }
+  return digit;
+}
+
+// Whether the chart's bars are weeks: all data over a range long enough for
+// weekly bars, the range as the view names it (from its anchor to today).
+bool weekly_bars(const Value& view) {
+  if (text(view, "mode") != "all") return false;
+  const auto first = shared::app::read_day(text(view, "anchor"));
+  const auto today = shared::app::read_day(text(view, "today"));
+  if (!first || !today) return false;
+  return shared::app::bar_weeks(shared::app::Query{*first, shared::time::add_days(*today, 1), shared::app::Mode::kAll,
+                                                   shared::app::Device::kIos})
+      .has_value();
+}
+
+std::optional<std::string> chart_line(const Value& view, const Value& dash) {
   const Value& chart = member(dash, "chart");
   std::vector<std::string> items;
   for (const Value& bar : list(chart, "bars")) {
     const Value& tip = member(bar, "tip");
     const std::string& total = text(tip, "total");
-    if (total == "0m") continue;  // a bar without use
+    if (zero_duration(total)) continue;  // a bar without use
     items.push_back(fmt::format("{} {}", text(tip, "title"), total));
   }
   if (items.empty()) return std::nullopt;
   const Value& week = member(chart, "week");
   const bool by_day = week.is_bool() && week.as_bool();
-  return fmt::format("{}: {}", by_day ? "By day" : "By hour", joined(items, "; "));
+  const std::string_view title = !by_day ? "By hour" : weekly_bars(view) ? "By week" : "By day";
+  return fmt::format("{}: {}", title, joined(items, "; "));
 }
 
 std::optional<std::string> most_used_line(const Value& dash) {
@@ -78,14 +103,43 @@ std::optional<std::string> parts_of_day_line(const Value& dash) {
   return "Parts of the day: " + joined(items, "; ");
 }
 
-std::optional<std::string> pickups_line(const Value& dash) {
-  const Value& pickups = member(dash, "pickups");
-  if (!pickups.is_object()) return std::nullopt;
+// The value of the pickups tile labelled `label` ("Total Pickups"), when
+// there is one.
+const Value* pickup_stat(const Value& pickups, std::string_view label) {
+  for (const Value& stat : list(pickups, "stats")) {
+    if (text(stat, "label") == label) return &member(stat, "value");
+  }
+  return nullptr;
+}
+
+// Over a week, a month or all data the section's headline figures are the
+// daily average (under "total" too) and the peak hour (under
+// "firstPickup"): the line takes the real total and the busiest hour from
+// the tiles, as the panel shows them.
+std::string period_pickups(const Value& pickups) {
+  std::string line = "Pickups: ";
+  if (const Value* total = pickup_stat(pickups, "Total Pickups"); total && total->is_string()) {
+    line += fmt::format("{} total, ", total->as_string());
+  }
+  line += fmt::format("{} a day on average", text(pickups, "value"));
+  if (const Value* busiest = pickup_stat(pickups, "Busiest Hour"); busiest && busiest->is_string()) {
+    line += fmt::format(", busiest hour {}", busiest->as_string());
+  }
+  return line;
+}
+
+std::string day_pickups(const Value& pickups) {
   std::string line = fmt::format("Pickups: {} total", text(pickups, "total"));
-  if (text(pickups, "label") == "Daily Average") line += fmt::format(", {} a day on average", text(pickups, "value"));
   if (const Value& first = member(pickups, "firstPickup"); first.is_string()) {
     line += fmt::format(", first pickup {}", first.as_string());
   }
+  return line;
+}
+
+std::optional<std::string> pickups_line(const Value& dash) {
+  const Value& pickups = member(dash, "pickups");
+  if (!pickups.is_object()) return std::nullopt;
+  std::string line = text(pickups, "label") == "Daily Average" ? period_pickups(pickups) : day_pickups(pickups);
   const auto& first_apps = list(pickups, "first");
   if (!first_apps.empty()) {
     std::vector<std::string> items;
@@ -105,7 +159,7 @@ std::string screen_time_text(const Value& arguments, const Value& view) {
   std::vector<std::string> lines;
   lines.push_back(fmt::format("Screen time · {} · {}", device_label(arguments), text(view, "rangeLabel")));
   lines.push_back(headline(member(dash, "hero")));
-  for (auto line : {categories_line(dash), chart_line(dash), most_used_line(dash), parts_of_day_line(dash),
+  for (auto line : {categories_line(dash), chart_line(view, dash), most_used_line(dash), parts_of_day_line(dash),
                     pickups_line(dash)}) {
     if (line) lines.push_back(std::move(*line));
   }

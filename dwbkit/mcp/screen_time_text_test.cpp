@@ -7,6 +7,8 @@
 
 #include "dwbkit/mcp/testing/json_value.h"
 #include "dwbkit/mcp/testing/view_records.h"
+#include "shared/testing/uses.h"
+#include "shared/view/build.h"
 
 namespace dwbkit::mcp {
 namespace {
@@ -21,6 +23,29 @@ using testing::written;
 
 Value device(std::string_view d) { return util::json::Object{{"device", d}}; }
 
+// The pickups section as the builder makes it for the week of Monday
+// 2025-01-06 (or that Monday alone) on an English iPhone in UTC: Monday has
+// pickups at 09:00 and 09:30 opened by Mail and at 15:00 and 15:30 by
+// Instagram, Tuesday one at 15:00 by Instagram; `none` leaves them out.
+view::Pickups built_pickups(shared::app::Mode mode, bool none = false) {
+  using shared::test_support::add_use;
+  shared::app::Model m;
+  m.locale = shared::i18n::Locale::English;
+  m.now_ms = shared::test_support::utc_at({2025, 1, 8}, 12);
+  const shared::time::Date monday = shared::test_support::kMonday;
+  if (!none) {
+    add_use(m, "com.mail", monday, 9, 0.1);
+    add_use(m, "com.mail", monday, 9.5, 0.1);
+    add_use(m, "com.instagram", monday, 15, 0.1);
+    add_use(m, "com.instagram", monday, 15.5, 0.1);
+    add_use(m, "com.instagram", {2025, 1, 7}, 15, 0.1);
+  }
+  m.meta["com.mail"] = {"Mail", "Productivity", false, false};
+  m.meta["com.instagram"] = {"Instagram", "Social Networking", false, false};
+  m.query = m.shown.emplace(shared::app::Query{monday, {}, mode, shared::app::Device::kIos});
+  return shared::view::build(m).dash.value().pickups.value();
+}
+
 // A week of the iPhone with every section filled.
 view::ViewModel busy_week() {
   view::ViewModel vm;
@@ -34,14 +59,7 @@ view::ViewModel busy_week() {
   d.list.rows = {list_row("Instagram", "Social", "5h 1m"), list_row("Notes", std::nullopt, "1h"),
                  list_row("Safari", "", "12m")};
   d.dist.slices = {{"Morning\u20036–12", "2h", "Instagram 40%", std::nullopt, 0.5}};
-  view::Pickups p;
-  p.label = "Daily Average";
-  p.value = "41";
-  p.total = "287";
-  p.first_pickup = "07:12";
-  p.first = {first_app("Instagram", 12), first_app("Mail", 9), first_app("Safari", 4),
-             first_app("Notes", 2),      first_app("Maps", 1), first_app("Clock", 1)};
-  d.pickups = p;
+  d.pickups = built_pickups(shared::app::Mode::kWeek);
   vm.dash = d;
   return vm;
 }
@@ -57,8 +75,8 @@ TEST(ScreenTimeTextTest, EverySectionOfABusyWeek) {
             "2. Notes 1h\n"
             "3. Safari 12m\n"
             "Parts of the day: Morning\u20036–12 2h (most: Instagram 40%)\n"
-            "Pickups: 287 total, 41 a day on average, first pickup 07:12. First app after a pickup: Instagram 12, "
-            "Mail 9, Safari 4, Notes 2, Maps 1 (estimated from app use).\n"
+            "Pickups: 5 total, 3 a day on average, busiest hour 15:00. First app after a pickup: Instagram 3, "
+            "Mail 2 (estimated from app use).\n"
             "Updated 09:41");
 }
 
@@ -82,7 +100,7 @@ TEST(ScreenTimeTextTest, HoursAndTheListCutAtFifteen) {
   for (int i = 1; i <= 17; ++i) d.list.rows.push_back(list_row("App " + std::to_string(i), std::nullopt, "1m"));
   vm.dash = d;
   const std::string text = screen_time_text(device("mac"), written(vm));
-  EXPECT_NE(text.find("\nBy hour: 09–10 45m; 11–12 0m0s\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nBy hour: 09–10 45m\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nMost used (17 apps, top 15):\n1. App 1 1m\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n15. App 15 1m"), std::string::npos) << text;
   EXPECT_EQ(text.find("16. App 16"), std::string::npos) << text;
@@ -90,14 +108,48 @@ TEST(ScreenTimeTextTest, HoursAndTheListCutAtFifteen) {
   EXPECT_FALSE(text.ends_with("\n"));
 }
 
-TEST(ScreenTimeTextTest, PickupsWithoutAverageOrFirstApps) {
-  view::ViewModel vm = busy_week();
-  vm.dash->pickups->label = "Total";
-  vm.dash->pickups->first.clear();
-  vm.dash->pickups->first_pickup = std::nullopt;
-  vm.updated = std::nullopt;
+TEST(ScreenTimeTextTest, BarsWithoutUseVanishInEveryWrittenFormAndAllDataIsByWeek) {
+  // All data from 2024-04-03 to today 2026-12-16 is shown in weekly bars,
+  // 60 days of it in daily bars.
+  const auto chart = [](std::string_view anchor) {
+    return screen_time_text(device("all"), json(R"({"mode":"all","anchor":")" + std::string(anchor) +
+                                                R"(","today":"2026-12-16","dash":{"chart":{"week":true,"bars":[
+        {"tip":{"title":"Apr 3","total":"0m"}},
+        {"tip":{"title":"Apr 4 – Apr 10","total":"0m a day"}},
+        {"tip":{"title":"Apr 11 – Apr 17","total":"günde 0 dk"}},
+        {"tip":{"title":"Apr 18 – Apr 24","total":"1h 0m a day"}},
+        {"tip":{"title":"Apr 25 – May 1","total":"10m a day"}},
+        {"tip":{"title":"May 2 – May 8","total":""}}]}}})"));
+  };
+  EXPECT_TRUE(chart("2024-04-03").ends_with("\nBy week: Apr 18 – Apr 24 1h 0m a day; Apr 25 – May 1 10m a day; May 2 – May 8 "))
+      << chart("2024-04-03");
+  EXPECT_NE(chart("2026-10-17").find("\nBy day: Apr 18 – Apr 24 1h 0m a day; "), std::string::npos)
+      << chart("2026-10-17");
+}
+
+TEST(ScreenTimeTextTest, PickupsOfADayAndOfAWeekAsTheBuilderMakesThem) {
+  // A day: its total and first pickup. A week: the total of its days (4 + 1),
+  // the average per day with pickups and the hour holding the most.
+  struct Case {
+    shared::app::Mode mode;
+    std::string line;
+  };
+  for (const Case& c : std::vector<Case>{
+           {shared::app::Mode::kDay, "Pickups: 4 total, first pickup 09:00. First app after a pickup: Mail 2, "
+                                     "Instagram 2 (estimated from app use)."},
+           {shared::app::Mode::kWeek, "Pickups: 5 total, 3 a day on average, busiest hour 15:00. First app after a "
+                                      "pickup: Instagram 3, Mail 2 (estimated from app use)."},
+       }) {
+    view::ViewModel vm;
+    vm.dash.emplace().pickups = built_pickups(c.mode);
+    const std::string text = screen_time_text(device("iphone"), written(vm));
+    EXPECT_TRUE(text.ends_with("\n" + c.line)) << text;
+  }
+  // Without pickups in the period: no busiest hour, no first apps.
+  view::ViewModel vm;
+  vm.dash.emplace().pickups = built_pickups(shared::app::Mode::kWeek, true);
   const std::string text = screen_time_text(device("iphone"), written(vm));
-  EXPECT_TRUE(text.ends_with("\nPickups: 287 total (estimated from app use).")) << text;
+  EXPECT_TRUE(text.ends_with("\nPickups: 0 total, 0 a day on average (estimated from app use).")) << text;
 }
 
 TEST(ScreenTimeTextTest, MembersThatAreMissingOrOfAnotherKindReadAsEmpty) {

@@ -43,6 +43,14 @@ class ToolCall {
   const std::map<std::string, double>& totals_given() const { return totals_given_; }
   bool gave_error_result() const { return gave_error_; }
 
+  // The first failure of a kit request the core reads its figures from
+  // (status, events, names, hour totals). The core keeps the period it
+  // showed before such a failure, so a call that had one cannot answer.
+  void kit_failed(const std::string& message) {
+    if (!kit_failure_) kit_failure_ = message;
+  }
+  const std::optional<std::string>& kit_failure() const { return kit_failure_; }
+
  private:
   struct Entry {
     Reply reply;
@@ -55,6 +63,7 @@ class ToolCall {
   std::map<std::string, Entry, std::less<>> replies_;
   std::map<std::string, double> totals_given_;
   bool gave_error_ = false;
+  std::optional<std::string> kit_failure_;
 };
 
 }  // namespace dwbkit::mcp

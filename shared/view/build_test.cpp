@@ -310,7 +310,7 @@ TEST(ViewBuild, TheDefaultModelIsTurkishWithNothingLoaded) {
   const ViewModel vm = build(app::Model{});
   EXPECT_EQ(vm.locale, Locale::Turkish);
   EXPECT_EQ(vm.copy, (CopyButton{"JSON kopyala", false}));
-  EXPECT_EQ(vm.range_label, "29 Ara – 4 Oca");
+  EXPECT_EQ(vm.range_label, "29 Ara 1969 – 4 Oca 1970");
   EXPECT_EQ(vm.anchor, "1970-01-01");
   EXPECT_EQ(vm.today, "1970-01-01");
   EXPECT_EQ(vm.dash, std::nullopt);

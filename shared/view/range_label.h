@@ -16,7 +16,10 @@ namespace shared::view {
 //   month  "January 2025" / "Ocak 2025";
 //   all    the range.
 // The range is "Jan 6 – Jan 12" (an en dash between spaces) of the first and
-// the last day.
+// the last day. A period that leaves the current year carries its year: a day
+// "Wednesday, April 3, 2024" / "Çar, 3 Nis 2024", a range within one year
+// "Apr 22 – Apr 28, 2024" / "22 Nis – 28 Nis 2024", a range over two years
+// "Dec 30, 2024 – Jan 5, 2025" / "30 Ara 2024 – 5 Oca 2025".
 std::string range_label(const i18n::Locale& language, const app::Query& query, time::Date today);
 
 }  // namespace shared::view

@@ -30,12 +30,17 @@ TEST(RangeLabel, EveryModeInBothLanguages) {
       {query({2026, 1, 7}, app::Mode::kDay), "Today, January 7", "Çar, 7 Oca"},
       {query({2026, 1, 5}, app::Mode::kDay), "Monday, January 5", "Pzt, 5 Oca"},
       {query({2026, 1, 8}, app::Mode::kWeek), "This Week", "5 Oca – 11 Oca"},
-      {query({2025, 12, 29}, app::Mode::kWeek), "Last Week", "29 Ara – 4 Oca"},
-      {query({2025, 12, 22}, app::Mode::kWeek), "Dec 22 – Dec 28", "22 Ara – 28 Ara"},
+      {query({2025, 12, 29}, app::Mode::kWeek), "Last Week", "29 Ara 2025 – 4 Oca 2026"},
+      // A period outside the current year carries its year: once when both
+      // ends share it, at each end when they do not.
+      {query({2025, 12, 22}, app::Mode::kWeek), "Dec 22 – Dec 28, 2025", "22 Ara – 28 Ara 2025"},
+      {query({2024, 4, 3}, app::Mode::kDay), "Wednesday, April 3, 2024", "Çar, 3 Nis 2024"},
+      {query({2025, 12, 31}, app::Mode::kDay), "Wednesday, December 31, 2025", "Çar, 31 Ara 2025"},
       // A week after today is neither this week nor the last.
       {query({2026, 1, 12}, app::Mode::kWeek), "Jan 12 – Jan 18", "12 Oca – 18 Oca"},
       {query({2025, 1, 20}, app::Mode::kMonth), "January 2025", "Ocak 2025"},
-      {query({2025, 11, 3}, app::Mode::kAll, {2026, 1, 8}), "Nov 3 – Jan 7", "3 Kas – 7 Oca"},
+      {query({2025, 11, 3}, app::Mode::kAll, {2026, 1, 8}), "Nov 3, 2025 – Jan 7, 2026", "3 Kas 2025 – 7 Oca 2026"},
+      {query({2024, 4, 3}, app::Mode::kAll, {2024, 12, 17}), "Apr 3 – Dec 16, 2024", "3 Nis – 16 Ara 2024"},
       // An All range ending where it begins is widened to one day.
       {query({2026, 1, 7}, app::Mode::kAll, {2026, 1, 7}), "Jan 7 – Jan 7", "7 Oca – 7 Oca"},
   };
