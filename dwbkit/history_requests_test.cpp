@@ -129,13 +129,30 @@ TEST(RawRequest, IphoneFocusRowsWithShortDeviceNames) {
             R"({"bundle":"com.s","dev":"short","fg":true,"ms":1709632803000}])");
 }
 
-TEST(HistoryRequests, NoDatabase) {
+// A history that cannot be made is not an empty history either: every read
+// fails, naming the data folder and the reason.
+TEST(HistoryRequests, AHistoryThatCannotBeMadeIsReported) {
   RequestFixture f;
   fs::create_directories(f.data / "history.sqlite");  // a folder where the database should be
   const char* window = "?start=2024-03-05T10:00:00Z&end=2024-03-05T11:00:00Z&device=all";
-  EXPECT_EQ(f.ask(std::string("/api/events") + window), (Reply{200, "application/json", "[]"}));
-  EXPECT_EQ(f.ask(std::string("/api/raw") + window), (Reply{200, "application/json", "[]"}));
-  EXPECT_EQ(f.ask("/api/status"), (Reply{200, "application/json", R"({"latest_ios":null,"latest_mac":null})"}));
+  const std::string in_folder = R"({"error":"store: cannot open the history in )" + f.data.string() + ": ";
+  for (const std::string& path : {std::string("/api/events") + window, std::string("/api/raw") + window,
+                                 std::string("/api/status")}) {
+    const Reply r = f.ask(path);
+    EXPECT_EQ(r.status, 500) << path;
+    EXPECT_TRUE(r.body.starts_with(in_folder)) << r.body;
+  }
+
+  // A data folder that could not be created gives the reason it was not.
+  const fs::path gone = f.tmp.path() / "gone" / "data";
+  KitState missing(gone, "us");
+  missing.set_folder_failure(gone.parent_path().string() + ": Permission denied");
+  fs::remove_all(gone.parent_path());  // the resolver made it; init could not
+  EXPECT_EQ(request("/api/status", KitRef(missing)),
+            (Reply{500, "application/json",
+                   R"({"error":"store: cannot open the history in )" + gone.string() + ": " +
+                       gone.parent_path().string() + R"(: Permission denied"})"}));
+  EXPECT_FALSE(fs::exists(gone));
 }
 
 // A history that is there but will not open is not an empty history: the
@@ -144,7 +161,8 @@ TEST(HistoryRequests, DamagedDatabaseIsReportedAndLeftAlone) {
   RequestFixture f;
   const std::string damaged(4096, 'x');
   { std::ofstream(f.data / "history.sqlite", std::ios::binary) << damaged; }
-  const Reply failed{500, "application/json", R"({"error":"store: file is not a database"})"};
+  const Reply failed{500, "application/json",
+                     R"({"error":"store: cannot open the history in )" + f.data.string() + R"(: file is not a database"})"};
   const char* window = "?start=2024-03-05T10:00:00Z&end=2024-03-05T11:00:00Z&device=all";
   EXPECT_EQ(f.ask(std::string("/api/events") + window), failed);
   EXPECT_EQ(f.ask(std::string("/api/raw") + window), failed);

@@ -76,15 +76,15 @@ StoreLock KitState::store() {
     if (opened) {
       store_.emplace(std::move(*opened));
       open_failure_.reset();
-    } else if (file_there) {
-      open_failure_ = std::move(opened.error());
     } else {
-      // No history could be made here: that is a failure of the folder, not
-      // a history without use.
-      open_failure_ = collector::store::StoreError{
-          opened.error().code, "cannot open the data folder " + data_folder_.string() + ": " +
-                                   (fs::is_directory(data_folder_, ec) ? opened.error().message
-                                                                       : folder_failure_.value_or("not a folder"))};
+      // A history that cannot be opened or made is a failure that names the
+      // folder, never a history without use; a folder that could not be
+      // created gives that reason rather than the database's.
+      const bool folder_missing = !file_there && !fs::is_directory(data_folder_, ec);
+      const std::string reason =
+          folder_missing ? folder_failure_.value_or("not a folder") : std::move(opened.error().message);
+      open_failure_ = collector::store::StoreError{opened.error().code,
+                                                   "cannot open the history in " + data_folder_.string() + ": " + reason};
     }
   }
   return StoreLock(std::move(lock), &store_, &open_failure_);

@@ -15,6 +15,7 @@
 #include "collector/testing/sqlite_probe.h"
 #include "dwbkit/mcp/testing/history_fixture.h"
 #include "dwbkit/mcp/testing/server_process.h"
+#include "shared/time/clock.h"
 #include "util/json.h"
 #include "util/testing/temp_dir.h"
 
@@ -183,6 +184,142 @@ TEST_F(ProgramTest, KnownDayFiguresAsWorkedOutFromItsUses) {
   EXPECT_TRUE(bad_error);
   EXPECT_EQ(bad_text, "date must be YYYY-MM-DD, got 2024-13-01");
   EXPECT_EQ(server.wait(10s), 0) << server.error_output();
+}
+
+// The count of a report's pickup line: "Pickups: 1,204 total, ..." gives 1204.
+std::int64_t pickups_total(const std::string& report) {
+  const std::size_t at = report.find("\nPickups: ");
+  if (at == std::string::npos) return -1;
+  std::string digits;
+  for (std::size_t i = at + 10; i < report.size() && report[i] != ' '; ++i) {
+    if (report[i] != ',') digits += report[i];
+  }
+  return std::stoll(digits);
+}
+
+using shared::time::Date;
+using shared::time::add_days;
+using shared::time::day_text;
+
+TEST_F(ProgramTest, PickupsOfAWeekAndAMonthAreTheSumOfTheirDays) {
+  ServerProcess server = start();  // Europe/Berlin: the busiest hour, 10:00 UTC, reads 12:00
+  int id = 0;
+  // The sum of the day reports' pickups from `first` for `days` days.
+  const auto sum_of_days = [&](Date first, int days) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < days; ++i) {
+      const std::string date = day_text(add_days(first, i));
+      server.write(call(++id, "get_screen_time", R"({"date":")" + date + R"("})"));
+      const auto [text, is_error] = tool_text(server.read_line(60s).value_or(""));
+      if (is_error) {
+        EXPECT_TRUE(text.starts_with("Nothing was recorded on " + date + ": ")) << text;  // before the first record
+        continue;
+      }
+      const std::int64_t n = pickups_total(text);
+      EXPECT_GE(n, 0) << text;
+      sum += n;
+    }
+    return sum;
+  };
+  const auto period = [&](std::string_view period, std::string_view date) {
+    server.write(call(++id, "get_screen_time", R"({"period":")" + std::string(period) + R"(","date":")" +
+                                                   std::string(date) + R"("})"));
+    const auto [text, is_error] = tool_text(server.read_line(60s).value_or(""));
+    EXPECT_FALSE(is_error) << text;
+    return text;
+  };
+
+  const Date monday{2024, 4, 29};
+  ASSERT_EQ(day_text(monday), testing::kPickupWeek);
+  const std::int64_t week_days = sum_of_days(monday, 7);
+  EXPECT_EQ(week_days, static_cast<std::int64_t>(testing::pickup_week_uses().size()));
+  const std::string week = period("week", testing::kPickupWeek);
+  EXPECT_EQ(pickups_total(week), week_days) << week;
+  // Six pickups on two days; four of them in the busiest hour.
+  EXPECT_NE(week.find("\nPickups: 6 total, 3 a day on average, busiest hour " +
+                      std::to_string(testing::kPickupWeekBusiestUtcHour + 2) + ":00. "),
+            std::string::npos)
+      << week;
+
+  const std::string month = period("month", "2024-04-10");
+  EXPECT_EQ(pickups_total(month), sum_of_days(Date{2024, 4, 1}, 30)) << month;
+}
+
+// Each way a call can go wrong, after a call that went right, in one process
+// that lives through them all, as a host keeps it: the exact replies.
+TEST_F(ProgramTest, FailuresInOneLongRunningProcess) {
+  util::testing::TempDir copy;  // a history of its own: the test breaks it midway
+  fs::copy(data(), copy.path() / "data", fs::copy_options::recursive);
+  ServerProcess server = start(copy.path() / "data", "UTC");
+  int id = 0;
+  const auto ask = [&](std::string_view arguments) {
+    server.write(call(++id, "get_screen_time", arguments));
+    return tool_text(server.read_line(60s).value_or(""));
+  };
+  const auto ok = [](const std::pair<std::string, bool>& reply, std::string_view start) {
+    EXPECT_FALSE(reply.second) << reply.first;
+    EXPECT_TRUE(reply.first.starts_with(start)) << reply.first;
+  };
+  const auto failed = [](const std::pair<std::string, bool>& reply, std::string_view text) {
+    EXPECT_EQ(reply, std::pair(std::string(text), true));
+  };
+  const std::string today = day_text(shared::time::Clock().local(
+      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count()))
+                                         .date);
+
+  // A day before the first record, and dates after today.
+  ok(ask(R"({"period":"week","date":"2024-04-29"})"), "Screen time · iPhone · Apr 29 – May 5, 2024\n");
+  const auto early = ask(R"({"date":"1900-01-01"})");
+  EXPECT_TRUE(early.second);
+  EXPECT_TRUE(early.first.starts_with("Nothing was recorded on 1900-01-01: the first recorded day (iPhone) is 2024-04-"))
+      << early.first;
+  failed(ask(R"({"period":"week","date":"2030-01-01"})"),
+         "2030-01-01 is after today (" + today + "): nothing can be recorded for it yet.");
+  const auto mac_early = ask(R"({"device":"mac","period":"month","date":"1999-12-31"})");
+  EXPECT_TRUE(mac_early.second);
+  EXPECT_TRUE(mac_early.first.starts_with(
+      "Nothing was recorded in the month of 1999-12-31: the first recorded day (Mac) is 2024-05-"))  // the demo's
+      << mac_early.first;
+
+  // All data: weekly bars, only those with use, and the years of the range.
+  const auto all = ask(R"({"device":"all","period":"all"})");
+  ok(all, "Screen time · All Devices · Apr ");
+  EXPECT_NE(all.first.find(", 2024 – "), std::string::npos) << all.first;
+  EXPECT_NE(all.first.find("\nBy week: "), std::string::npos) << all.first;
+  EXPECT_EQ(all.first.find(" 0m a day"), std::string::npos) << all.first;
+
+  // The history turns unreadable under it: another call's figures must not come back.
+  ok(ask(R"({"device":"iphone","period":"week","date":"2024-04-29"})"), "Screen time · iPhone · Apr 29");
+  collector::store::testing::SqliteProbe(copy.path() / "data" / "history.sqlite")
+      .exec("ALTER TABLE interval RENAME TO interval_away");
+  failed(ask(R"({"device":"mac","period":"day","date":"2024-05-20"})"), "store: no such table: interval");
+  failed(ask(R"({"device":"iphone","period":"week","date":"2024-04-29"})"), "store: no such table: interval");
+  collector::store::testing::SqliteProbe(copy.path() / "data" / "history.sqlite")
+      .exec("ALTER TABLE interval_away RENAME TO interval");
+  ok(ask(R"({"device":"mac","period":"day","date":"2024-05-20"})"), "Screen time · Mac · Monday, May 20, 2024\n");
+
+  server.close_input();
+  EXPECT_EQ(server.wait(10s), 0) << server.error_output();
+}
+
+TEST_F(ProgramTest, AnEmptyOrUnopenableDataFolderSaysSo) {
+  const auto first_reply = [&](const fs::path& folder) {
+    ServerProcess server = start(folder);
+    server.write(call(1, "get_screen_time", R"({"period":"week"})"));
+    server.close_input();
+    auto reply = tool_text(server.read_line(60s).value_or(""));
+    EXPECT_EQ(server.wait(10s), 0) << server.error_output();
+    return reply;
+  };
+  util::testing::TempDir empty;
+  EXPECT_EQ(first_reply(empty.path() / "data"),
+            std::pair(std::string("No screen time recorded yet. Open Dwellbook on this Mac first."), true));
+  // A folder that cannot be created: not an empty history but the reason.
+  EXPECT_EQ(first_reply("/proc/x/y"),
+            std::pair(std::string("store: cannot open the history in /proc/x/y: /proc/x: No such file or directory"),
+                      true));
 }
 
 TEST_F(ProgramTest, SigtermInTheMiddleOfACallLeavesTheHistoryUsable) {

@@ -49,9 +49,11 @@ std::string last_part(const std::string& key) {
   return dot == std::string::npos ? key : key.substr(dot + 1);
 }
 
-std::vector<collector::focus::FocusEvent> known_day_events() {
+constexpr std::int64_t kPickupMonday = 1714348800;  // 2024-04-29T00:00:00Z
+
+std::vector<collector::focus::FocusEvent> focus_events(const std::vector<KnownUse>& uses) {
   std::vector<collector::focus::FocusEvent> events;
-  for (const KnownUse& use : known_day_uses()) {
+  for (const KnownUse& use : uses) {
     events.push_back({use.key, static_cast<double>(use.start_s) - kEpoch2001, true});
     events.push_back({use.key, static_cast<double>(use.start_s + use.seconds) - kEpoch2001, false});
   }
@@ -83,6 +85,20 @@ const std::vector<KnownUse>& known_day_uses() {
   return uses;
 }
 
+const std::vector<KnownUse>& pickup_week_uses() {
+  constexpr std::int64_t kDay = 86400;
+  constexpr std::int64_t kHour = 3600;
+  static const std::vector<KnownUse> uses = {
+      {"com.burbn.instagram", "Instagram", kPickupMonday + 6 * kHour, 300},
+      {"com.burbn.instagram", "Instagram", kPickupMonday + 10 * kHour, 300},
+      {"com.apple.mobilesafari", "Safari", kPickupMonday + 10 * kHour + 20 * 60, 300},
+      {"com.burbn.instagram", "Instagram", kPickupMonday + 10 * kHour + 40 * 60, 300},
+      {"com.apple.Maps", "Maps", kPickupMonday + 2 * kDay + 10 * kHour + 10 * 60, 300},
+      {"com.burbn.instagram", "Instagram", kPickupMonday + 2 * kDay + 18 * kHour, 300},
+  };
+  return uses;
+}
+
 std::optional<fs::path> sample_stream(const fs::path& source_dir) {
   fs::path dir;
   if (const char* env = std::getenv("DWB_SAMPLES_DIR"); env && *env) {
@@ -104,8 +120,11 @@ HistoryFixture write_history_fixture(const fs::path& root, const FixtureOptions&
                                                      .sample_stream = options.sample_stream});
   const collector::testing::TestHome home(fixture.home);
   const std::string known_phone = options.phones > 0 ? collector::testing::kDemoPhoneIds[0] : "known-day-phone";
-  collector::testing::TestHome::write_stream(home.make_remote_dir(known_phone), "known-day", known_day_events(),
+  const fs::path known_dir = home.make_remote_dir(known_phone);
+  collector::testing::TestHome::write_stream(known_dir, "known-day", focus_events(known_day_uses()),
                                              kKnownMidnight + 86400);
+  collector::testing::TestHome::write_stream(known_dir, "pickup-week", focus_events(pickup_week_uses()),
+                                             kPickupMonday + 7 * 86400);
 
   // The names come from a store of our own: nothing leaves the machine, and
   // every iPhone app gets store artwork, so the cache never asks again.

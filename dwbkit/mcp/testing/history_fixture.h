@@ -34,6 +34,14 @@ struct KnownUse {
 // 21:00 UTC, so the day is the same in every zone from UTC-8 to UTC+3.
 const std::vector<KnownUse>& known_day_uses();
 
+// A week of known pickups, Monday 2024-04-29 to Sunday 2024-05-05, away
+// from the known day's week and the demo's use: six short uses of apps, each
+// a pickup of its own, four of them at 10:xx UTC (the busiest hour), one on
+// Monday at 06:00 and one on Wednesday at 18:00 UTC.
+inline constexpr std::string_view kPickupWeek = "2024-04-29";
+inline constexpr int kPickupWeekBusiestUtcHour = 10;
+const std::vector<KnownUse>& pickup_week_uses();
+
 struct FixtureOptions {
   int weeks = 3;   // of demo use before `end_unix_s`
   int phones = 2;  // synthetic iPhones, 0 to 2
