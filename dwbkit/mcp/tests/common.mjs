@@ -148,4 +148,9 @@ export async function checkCalls(call) {
 
   const badDate = await call("get_screen_time", { date: "2024-13-01" });
   assert.deepEqual([badDate.isError, text(badDate)], [true, "date must be YYYY-MM-DD, got 2024-13-01"]);
+
+  // A day the history cannot hold: a failure with its reason, never another period's figures.
+  const future = await call("get_screen_time", { period: "week", date: "2999-01-01" });
+  assert.equal(future.isError, true);
+  assert.match(text(future), /^2999-01-01 is after today \(\d{4}-\d{2}-\d{2}\): nothing can be recorded for it yet\.$/);
 }
