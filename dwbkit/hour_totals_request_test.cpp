@@ -93,8 +93,11 @@ TEST(HourTotalsRequest, WindowFrom2000ToOneDayAfterNow) {
 TEST(HourTotalsRequest, NoDatabaseFailedQueryAndDamagedRows) {
   {
     OfflineKit f;
-    fs::create_directories(f.data / "history.sqlite");
-    EXPECT_EQ(hour_totals_at({}, kNow, KitRef(*f.kit)), (Reply{200, "application/json", totals(0, "null", {})}));
+    fs::create_directories(f.data / "history.sqlite");  // no history can be made: not an empty one
+    const Reply r = hour_totals_at({}, kNow, KitRef(*f.kit));
+    EXPECT_EQ(r.status, 500);
+    EXPECT_TRUE(r.body.starts_with(R"({"error":"store: cannot open the history in )" + f.data.string() + ": "))
+        << r.body;
   }
   {
     TotalsHistory h;
