@@ -288,6 +288,7 @@ TEST_F(ProgramTest, FailuresInOneLongRunningProcess) {
   ok(all, "Screen time · All Devices · Apr ");
   EXPECT_NE(all.first.find(", 2024 – "), std::string::npos) << all.first;
   EXPECT_NE(all.first.find("\nBy week: "), std::string::npos) << all.first;
+  EXPECT_NE(all.first.find("; Apr 29 – May 5, 2024 "), std::string::npos) << all.first;
   EXPECT_EQ(all.first.find(" 0m a day"), std::string::npos) << all.first;
 
   // The history turns unreadable under it: another call's figures must not come back.

@@ -9,10 +9,13 @@
 #include "dwbkit/mcp/tool_args.h"
 #include "dwbkit/mcp/members.h"
 #include "shared/app/navigation.h"
+#include "shared/view/chart.h"
+#include "shared/view/range_label.h"
 
 namespace dwbkit::mcp {
 namespace {
 
+using util::json::Array;
 using util::json::Value;
 using members::json_text;
 using members::list;
@@ -52,31 +55,57 @@ bool zero_duration(std::string_view total) {
   return digit;
 }
 
-// Whether the chart's bars are weeks: all data over a range long enough for
-// weekly bars, the range as the view names it (from its anchor to today).
-bool weekly_bars(const Value& view) {
-  if (text(view, "mode") != "all") return false;
+// The all-data range the view shows, from its anchor to today, when its
+// chart is in weekly bars; none otherwise.
+std::optional<shared::app::Query> weekly_range(const Value& view) {
+  if (text(view, "mode") != "all") return std::nullopt;
   const auto first = shared::app::read_day(text(view, "anchor"));
   const auto today = shared::app::read_day(text(view, "today"));
-  if (!first || !today) return false;
-  return shared::app::bar_weeks(shared::app::Query{*first, shared::time::add_days(*today, 1), shared::app::Mode::kAll,
-                                                   shared::app::Device::kIos})
-      .has_value();
+  if (!first || !today) return std::nullopt;
+  const shared::app::Query range{*first, shared::time::add_days(*today, 1), shared::app::Mode::kAll,
+                                 shared::app::Device::kIos};
+  if (!shared::app::bar_weeks(range)) return std::nullopt;
+  return range;
+}
+
+// The bars' titles: their tips' own, except that a week of all data outside
+// the current year carries its year ("Dec 30, 2024 – Jan 5, 2025"), as the
+// header's range does, so that a history of several years reads true.
+std::vector<std::string> bar_titles(const Value& view, const Array& bars) {
+  std::vector<std::string> titles;
+  for (const Value& bar : bars) titles.push_back(text(member(bar, "tip"), "title"));
+  const auto range = weekly_range(view);
+  if (!range) return titles;
+  const auto today = shared::app::read_day(text(view, "today"));
+  const auto days = static_cast<std::size_t>(shared::time::days_between(range->anchor, range->end));
+  const std::vector<shared::view::BarGroup> groups = shared::view::bar_groups(*range, days);
+  if (groups.size() != bars.size()) return titles;  // not the bars this range makes: keep the tips'
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const shared::time::Date first = shared::time::add_days(range->anchor, static_cast<std::int64_t>(groups[i].first));
+    const shared::time::Date end = shared::time::add_days(first, static_cast<std::int64_t>(groups[i].count));
+    if (first.year == today->year && shared::time::add_days(end, -1).year == today->year) continue;
+    titles[i] = groups[i].count == 1 ? fmt::format("{}, {}", titles[i], first.year)
+                                     : shared::view::range_label(shared::i18n::Locale::English,
+                                                                 {first, end, shared::app::Mode::kAll, range->device},
+                                                                 *today);
+  }
+  return titles;
 }
 
 std::optional<std::string> chart_line(const Value& view, const Value& dash) {
   const Value& chart = member(dash, "chart");
+  const Array& bars = list(chart, "bars");
+  const std::vector<std::string> titles = bar_titles(view, bars);
   std::vector<std::string> items;
-  for (const Value& bar : list(chart, "bars")) {
-    const Value& tip = member(bar, "tip");
-    const std::string& total = text(tip, "total");
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const std::string& total = text(member(bars[i], "tip"), "total");
     if (zero_duration(total)) continue;  // a bar without use
-    items.push_back(fmt::format("{} {}", text(tip, "title"), total));
+    items.push_back(fmt::format("{} {}", titles[i], total));
   }
   if (items.empty()) return std::nullopt;
   const Value& week = member(chart, "week");
   const bool by_day = week.is_bool() && week.as_bool();
-  const std::string_view title = !by_day ? "By hour" : weekly_bars(view) ? "By week" : "By day";
+  const std::string_view title = !by_day ? "By hour" : weekly_range(view) ? "By week" : "By day";
   return fmt::format("{}: {}", title, joined(items, "; "));
 }
 

@@ -127,6 +127,22 @@ TEST(ScreenTimeTextTest, BarsWithoutUseVanishInEveryWrittenFormAndAllDataIsByWee
       << chart("2026-10-17");
 }
 
+TEST(ScreenTimeTextTest, WeeksOfAllDataOutsideTheCurrentYearCarryTheirYear) {
+  // 2024-12-25 (a Wednesday) to today 2025-04-01: a first week of five days,
+  // then fourteen from Monday 2024-12-30, the one across the new year first.
+  util::json::Array bars;
+  for (int i = 0; i < 15; ++i) {
+    const std::string total = i == 0 ? "1h a day" : i == 1 ? "2h a day" : i == 2 ? "10m a day" : "0m a day";
+    bars.push_back(json(R"({"tip":{"title":"week )" + std::to_string(i) + R"(","total":")" + total + R"("}})"));
+  }
+  Value view = json(R"({"mode":"all","anchor":"2024-12-25","today":"2025-04-01","dash":{"chart":{"week":true}}})");
+  view.as_object()["dash"].as_object()["chart"].as_object()["bars"] = bars;
+  EXPECT_TRUE(screen_time_text(device("all"), view)
+                  .ends_with("\nBy week: Dec 25 – Dec 29, 2024 1h a day; Dec 30, 2024 – Jan 5, 2025 2h a day; "
+                             "week 2 10m a day"))
+      << screen_time_text(device("all"), view);
+}
+
 TEST(ScreenTimeTextTest, PickupsOfADayAndOfAWeekAsTheBuilderMakesThem) {
   // A day: its total and first pickup. A week: the total of its days (4 + 1),
   // the average per day with pickups and the hour holding the most.
