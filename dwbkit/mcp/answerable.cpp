@@ -39,8 +39,6 @@ std::string_view period_words(shared::app::Mode mode) {
 }  // namespace
 
 std::optional<std::string> why_not_answered(const Value& arguments, const Value& view, ToolCall& call) {
-  if (call.kit_failure()) return *call.kit_failure();
-
   const std::string label = device_label(arguments);
   const auto first = shared::app::read_day(text(view, "firstDay"));
   if (!first) {

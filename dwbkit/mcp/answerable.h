@@ -14,8 +14,8 @@
 namespace dwbkit::mcp {
 
 // Why `view` (the parsed view model after the call's events, its "dash" an
-// object) cannot answer `arguments`; none when it can. In this order:
-// - a kit request of the call failed: the kit's error text;
+// object, no kit request of the call failed) cannot answer `arguments`; none
+// when it can. In this order:
 // - the device has no recorded use (its "firstDay" is null): "No screen time
 //   recorded yet. …" when the whole history is empty, else that nothing is
 //   recorded yet on that device;

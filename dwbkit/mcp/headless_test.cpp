@@ -121,6 +121,33 @@ TEST(QueryTest, EndsWithTheFirstFailure) {
       {"no dashboard, no banner", [](ScriptedCore& c) { c.view_text = R"({"banner":null})"; },
        std::string(kNoHistoryText), 3},
       {"view is no object", [](ScriptedCore& c) { c.view_text = "[]"; }, std::string(kNoHistoryText), 3},
+      // The core keeps showing the period before when its fetch fails: the
+      // kit's reason, not that period's figures.
+      {"a kit request fails",
+       [](ScriptedCore& c) {
+         c.on_update = [](std::string_view e) {
+           return e.starts_with(R"({"SetMode")")
+                      ? CoreText(R"([{"id":4,"effect":{"Data":{"kind":"events","device":"ios"}}}])")
+                      : CoreText("[]");
+         };
+         c.on_request = [](std::string_view) {
+           return Reply{500, "application/json", R"({"error":"store: no such table: interval"})"};
+         };
+       },
+       "store: no such table: interval", 3},
+      {"the view shows another period",
+       [](ScriptedCore& c) {
+         c.view_text = R"({"dash":{"period":"Mac/Week/2024-05-27"},"firstDay":"2024-01-01","today":"2024-06-01"})";
+       },
+       "Dwellbook showed another period (Mac/Week/2024-05-27) than the one asked (Ios/Day/2024-06-01); ask again.", 3},
+      {"no record of the device",
+       [](ScriptedCore& c) {
+         c.first_day = "";
+         c.on_request = [](std::string_view) {
+           return Reply{200, "application/json", R"({"latest_ios":null,"latest_mac":"2024-05-31T10:00:00.000000+00:00"})"};
+         };
+       },
+       "No screen time recorded yet on the iPhone.", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,7 +44,7 @@ struct ScriptedCore {
   // with `dash` for the dashboard's other members.
   std::optional<CoreText> view_text;
   std::string dash = "{}";
-  std::string first_day = "2024-01-01";
+  std::string first_day = "2024-01-01";  // empty: no record ("firstDay" null)
   std::function<Reply(std::string_view request)> on_request = [](std::string_view) {
     return Reply{404, "application/json", R"({"error":"not found"})"};
   };
@@ -102,7 +102,8 @@ struct ScriptedCore {
         app::Query{anchor, shared::time::add_days(today, 1), m, app::from_name<app::Device>(device).value()});
     return util::json::write(util::json::Object{{"banner", nullptr},
                                                 {"dash", std::move(shown)},
-                                                {"firstDay", first_day},
+                                                {"firstDay", first_day.empty() ? util::json::Value()
+                                                                               : util::json::Value(first_day)},
                                                 {"rangeLabel", "Today"},
                                                 {"today", shared::time::day_text(today)}});
   }
