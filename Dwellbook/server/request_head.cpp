@@ -88,7 +88,8 @@ std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t fro
 bool well_formed_head(std::string_view head) {
   if (!crlf_only(head)) return false;
   Lines lines(head);
-  if (!lines.next()) return false;  // the request line
+  const std::optional<std::string_view> request = lines.next();
+  if (!request || !std::ranges::all_of(*request, [](char c) { return c != '\t' && is_value_char(c); })) return false;
   int hosts = 0;
   int lengths = 0;
   while (auto line = lines.next()) {

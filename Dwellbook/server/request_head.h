@@ -24,7 +24,8 @@ std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t fro
 
 // Whether the head is one this server reads: lines end in CR LF only (a lone
 // CR or LF anywhere is refused, since readers disagree on where it ends a
-// line); after the request line (empty lines before it are passed over) each
+// line); the request line (empty lines before it are passed over) holds no
+// control character, tabs included; after it each
 // line is a name of token characters, a ":" right after it and a value of
 // visible characters, spaces and tabs (bytes from 0x80 on allowed, control
 // characters not); exactly one Host, its value trimmed of spaces and tabs

@@ -71,6 +71,8 @@ TEST(WellFormedHead, OneHostAndCleanFieldLines) {
       {line + "X: 1\nHost: b\r\nHost: a", false},  // a bare LF hides a line
       {line + "Host: a\r\nX: 1\r", false},
       {"GET / HTTP/1.1\nHost: a", false},
+      {"GET /a\x01" "b HTTP/1.1\r\nHost: a", false},  // nothing hidden in the request line either
+      {"GET\t/ HTTP/1.1\r\nHost: a", false},
       {line + "Host: a\r\nContent-Length: 1\r\nContent-Length: 1", false},
       {"", false},
   };
