@@ -243,9 +243,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     buffer_.clear();
     buffer_.shrink_to_fit();
     auto& lane = call.lane == Lane::kLookups ? server_.lookups_lane : server_.kit_lane;
-    asio::post(lane, [self = shared_from_this(), run = std::move(call.run)] {
+    asio::post(lane, [self = shared_from_this(), run = std::move(call.run)]() mutable {
       dwbkit::Reply reply = guarded(run);
-      asio::post(self->server_.io, [self, reply = std::move(reply)]() mutable {
+      // The connection goes back whole, so that it ends on the server's thread.
+      asio::io_context& io = self->server_.io;
+      asio::post(io, [self = std::move(self), reply = std::move(reply)]() mutable {
         if (!self->closed_) self->respond(std::move(reply));
       });
     });
