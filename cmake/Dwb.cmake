@@ -83,3 +83,30 @@ function(dwb_module name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
 endfunction()
+
+# With the tests off (a packager's -DBUILD_TESTING=OFF, or DWB_TESTS=OFF) the
+# default build makes only what is installed and what that needs: every other
+# target of the tree (test-support libraries, demo and developer tools, the
+# stand-alone server) leaves "all" and is built only when named. `keep` names
+# the installed targets; targets below the folders in `keep_dirs` (the
+# benchmarks, when they are asked for) stay too.
+function(dwb_default_build_only)
+  cmake_parse_arguments(ARG "" "" "KEEP;KEEP_DIRS" ${ARGN})
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    if(dir IN_LIST ARG_KEEP_DIRS)
+      continue()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(target IN_LIST ARG_KEEP OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endforeach()
+  endwhile()
+endfunction()

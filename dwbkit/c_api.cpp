@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "dwbkit/c_text.h"
 #include "dwbkit/collect.h"
@@ -16,6 +19,45 @@
 #include "dwbkit/restore.h"
 #include "shared/native/native.h"
 #include "util/json.h"
+
+namespace {
+
+// The bodies dwb_request has handed out, each the reply's own text moved here
+// instead of copied (a year's export is 70 MB), found again by the address
+// of its bytes when dwb_free_response gets it back.
+class HandedOutBodies {
+ public:
+  std::uint8_t* keep(std::string body) {
+    auto held = std::make_unique<std::string>(std::move(body));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(held->data());
+    std::lock_guard lock(mutex_);
+    bodies_.emplace(bytes, std::move(held));
+    return bytes;
+  }
+  void release(const std::uint8_t* bytes) {
+    std::unique_ptr<std::string> held;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = bodies_.find(bytes);
+      if (found == bodies_.end()) return;
+      held = std::move(found->second);
+      bodies_.erase(found);
+    }
+    // Freed outside the lock: other threads' requests need not wait for it.
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<const std::uint8_t*, std::unique_ptr<std::string>> bodies_;
+};
+
+// Never destroyed: a caller may still free a response while the process exits.
+HandedOutBodies& handed_out() {
+  static auto* bodies = new HandedOutBodies;
+  return *bodies;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -33,17 +75,15 @@ dwb_response dwb_request(const char* request) {
   out.status = reply.status;
   out.content_type = dwbkit::to_c_text(reply.content_type);
   if (!reply.body.empty()) {
-    out.body = static_cast<std::uint8_t*>(std::malloc(reply.body.size()));
-    if (out.body == nullptr) dwbkit::fatal("out of memory");
-    std::memcpy(out.body, reply.body.data(), reply.body.size());
     out.body_len = reply.body.size();
+    out.body = handed_out().keep(std::move(reply.body));
   }
   return out;
 }
 
 void dwb_free_response(dwb_response response) {
   dwbkit::free_c_text(response.content_type);
-  if (response.body != nullptr && response.body_len != 0) std::free(response.body);
+  if (response.body != nullptr) handed_out().release(response.body);
 }
 
 void dwb_free_string(char* text) { dwbkit::free_c_text(text); }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <vector>
 
 #include "collector/testing/sqlite_probe.h"
 #include "collector/testing/unprivileged.h"
@@ -145,6 +148,40 @@ TEST(CApi, CloudSyncThroughTheCFunctions) {
   EXPECT_EQ(*out, std::string("empty-ok {\"more\":false,\"records\":[{\"fields\":{\"changedAt\":null,\"map\":\"{}\"},"
                               "\"hash\":-4091986344809750418,\"name\":\"overrides\",\"type\":\"Overrides\"}]} sent "
                               "-9223372036854775808 {\"intervals\":0,\"restored_days\":0,\"waiting\":\"no Mac records yet\"}"));
+}
+
+// The kit hands each body over instead of copying it, and takes it back by
+// its address: responses held side by side, made on several threads and
+// released in any order, each keep their own bytes until released.
+TEST(CApi, ResponsesKeepTheirBodiesUntilReleasedInAnyOrder) {
+  util::testing::TempDir tmp;
+  auto out = run_in_child([&] {
+    dwb_init((tmp.path() / "data").c_str(), "us");
+    const char* paths[] = {"/api/overrides", "/api/progress", "/nowhere", "/api/meta"};
+    std::vector<std::future<std::vector<dwb_response>>> made;
+    for (int t = 0; t < 4; ++t) {
+      made.push_back(std::async(std::launch::async, [&paths, t] {
+        std::vector<dwb_response> held;
+        for (int i = 0; i < 25; ++i) held.push_back(dwb_request(paths[(t + i) % 4]));
+        return held;
+      }));
+    }
+    std::vector<dwb_response> all;
+    for (auto& f : made) std::ranges::move(f.get(), std::back_inserter(all));
+    const std::string want[] = {R"({"editable":true,"groups":{},"overrides":{}})", R"({"done":0,"total":0})",
+                                R"({"error":"not found"})", "{}"};
+    std::string log;
+    // Every other one first, then the rest from the back.
+    for (std::size_t i = 0; i < all.size(); i += 2) dwb_free_response(all[i]);
+    for (std::size_t i = all.size() - 1; i < all.size(); i -= 2) {
+      const std::string body(reinterpret_cast<const char*>(all[i].body), all[i].body_len);
+      if (std::ranges::find(want, body) == std::end(want)) log += "changed: " + body + "\n";
+      dwb_free_response(all[i]);
+    }
+    return log;
+  });
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_EQ(*out, "");
 }
 
 TEST(CApi, OutboxResetAndTrim) {

@@ -29,6 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view name : {"host", "origin", "x-dwb", "content-length"}) {
     if (auto value = server::header(name, head); value && !inside(*value, head)) __builtin_trap();
   }
+  // A head the server accepts has no lone CR or LF, and a Host without white
+  // space or control bytes.
+  if (server::well_formed_head(head)) {
+    for (std::size_t i = 0; i < head.size(); ++i) {
+      if (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')) __builtin_trap();
+      if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) __builtin_trap();
+    }
+    if (auto host = server::header("host", head); host && host->find_first_of(" \t\r\n\x7f") != std::string_view::npos) {
+      __builtin_trap();
+    }
+  }
   if (auto line = server::request_line(head)) {
     if (line->method.empty() || line->target.empty() || !inside(line->method, head) || !inside(line->target, head)) {
       __builtin_trap();

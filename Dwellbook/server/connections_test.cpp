@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Dwellbook/server/peer_owner.h"
+#include "Dwellbook/server/request_head.h"
 #include "Dwellbook/server/testing/loopback_client.h"
 #include "Dwellbook/server/testing/server_fixture.h"
 
@@ -59,25 +60,36 @@ TEST(Connections, PeerThatFinishesEarlyGetsAnAnswerForTheShorterBody) {
 
 TEST(Connections, UnfinishedHeadGetsNoReply) {
   ServerFixture f;
-  {
+  Client client(f.port());
+  client.send("GET / HTTP/1.1\r\nHost: " + f.host() + "\r\n");
+  client.finish_sending();
+  const Client::Read read = client.read_all();
+  EXPECT_EQ(read.bytes, "");
+  EXPECT_NE(read.end, Client::End::kTimedOut);
+}
+
+TEST(Connections, HeadOverTheLimitIsAnswered431) {
+  ServerFixture f;
+  const std::string too_large = "HTTP/1.1 431 Request Header Fields Too Large";
+  // A head of exactly the limit, its blank line included, and one byte more
+  // (which once slipped through when it came in one piece).
+  const std::string at_limit = f.request("GET", "/", "X: " + std::string(kMaxHeadBytes - f.request("GET", "/", "X: \r\n").size(), 'a') + "\r\n");
+  ASSERT_EQ(at_limit.size(), kMaxHeadBytes);
+  const std::string over = f.request("GET", "/", "X: " + std::string(kMaxHeadBytes + 1 - f.request("GET", "/", "X: \r\n").size(), 'a') + "\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {at_limit, "HTTP/1.1 200 OK"},
+      {over, too_large},
+      // 70,000 bytes without a blank line: no server waits for more.
+      {"GET / HTTP/1.1\r\nX: " + std::string(70'000, 'a'), too_large},
+  };
+  for (const auto& [request, status] : cases) {
     Client client(f.port());
-    client.send("GET / HTTP/1.1\r\nHost: " + f.host() + "\r\n");
-    client.finish_sending();
+    client.send(request);
     const Client::Read read = client.read_all();
-    EXPECT_EQ(read.bytes, "");
-    EXPECT_NE(read.end, Client::End::kTimedOut);
+    EXPECT_EQ(status_line(read.bytes), status) << request.size();
+    EXPECT_EQ(read.end, Client::End::kClosed) << request.size();  // the reply is never lost to a reset
   }
-  {
-    // 70,000 bytes without a blank line: no server waits for more.
-    Client client(f.port());
-    client.send("GET / HTTP/1.1\r\nX: " + std::string(70'000, 'a'));
-    const Client::Read read = client.read_all();
-    EXPECT_EQ(read.bytes, "");
-    EXPECT_NE(read.end, Client::End::kTimedOut);
-  }
-  // A head of just under the limit is still read.
-  const std::string big = f.request("GET", "/", "X: " + std::string(65'000, 'a') + "\r\n");
-  EXPECT_EQ(status_line(f.send(big)), "HTTP/1.1 200 OK");
+  EXPECT_THAT(f.calls(), IsEmpty());
 }
 
 TEST(Connections, ContentLengthThatCannotBeWaitedFor) {

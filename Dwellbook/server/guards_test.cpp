@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -75,45 +78,134 @@ TEST(Guards, OtherUsersGetNothing) {
   EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
 }
 
-TEST(Guards, IdleConnectionsAreClosedWithoutReply) {
-  ServerFixture f([](Settings& s) { s.idle_timeout = 500ms; });
+// How long a connection stayed open without a reply, and how it ended.
+struct Held {
+  std::chrono::milliseconds open;
+  std::string bytes;
+  Client::End end;
+};
+Held held(Client& client, const std::function<void()>& meanwhile = {}) {
   const auto start = std::chrono::steady_clock::now();
-  Client silent(f.port());
-  Client halfway(f.port());
-  halfway.send("GET / HTTP/1.1\r\nHost: " + f.host() + "\r\n");
-  for (Client* client : {&silent, &halfway}) {
-    const Client::Read read = client->read_all(5s);
-    EXPECT_EQ(read.bytes, "");
-    EXPECT_NE(read.end, Client::End::kTimedOut);
-  }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
-  // A client that keeps sending is not idle, however long its head takes.
-  Client slow(f.port());
-  // Eight lines 150 ms apart: more than twice the time-out in all.
-  const std::string request = f.request("GET", "/", "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\nE: 5\r\n");
-  for (char c : request) {
-    slow.send(std::string_view(&c, 1));
-    if (c == '\n') std::this_thread::sleep_for(150ms);
-  }
-  EXPECT_EQ(status_line(slow.read_all().bytes), "HTTP/1.1 200 OK");
+  if (meanwhile) meanwhile();
+  const Client::Read read = client.read_all(5s);
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start), read.bytes,
+          read.end};
 }
 
-TEST(Guards, ConnectionsBeyondTheCapWaitForAFreePlace) {
+TEST(Guards, TheHeadHasDeadlinesThatBytesDoNotPushBack) {
+  ServerFixture f([](Settings& s) {
+    s.first_byte_timeout = 300ms;
+    s.head_timeout = 900ms;
+    s.idle_timeout = 600ms;
+  });
+  {
+    Client silent(f.port());
+    const Held h = held(silent);
+    EXPECT_EQ(h.bytes, "");
+    EXPECT_NE(h.end, Client::End::kTimedOut);
+    EXPECT_GE(h.open, 250ms);
+    EXPECT_LT(h.open, 800ms);
+  }
+  {
+    // A byte every 100 ms: never idle, yet the head is not whole in time.
+    Client trickle(f.port());
+    const std::string request = f.request("GET", "/", "A: " + std::string(40, 'a') + "\r\n");
+    const Held h = held(trickle, [&] {
+      for (char c : request) {
+        trickle.send(std::string_view(&c, 1));
+        if (!trickle.quiet_for(100ms)) break;  // closed on it
+      }
+    });
+    EXPECT_EQ(h.bytes, "");
+    EXPECT_NE(h.end, Client::End::kTimedOut);
+    EXPECT_GE(h.open, 800ms);
+    EXPECT_LT(h.open, 2s);
+  }
+  {
+    // Once the head is in, the body may take its time as long as bytes move.
+    Client slow_body(f.port());
+    slow_body.send(f.request("POST", "/api/overrides/save", "x-dwb: 1\r\nContent-Length: 6\r\n"));
+    for (char c : std::string_view("abcdef")) {
+      EXPECT_TRUE(slow_body.quiet_for(400ms));
+      slow_body.send(std::string_view(&c, 1));
+    }
+    EXPECT_EQ(status_line(slow_body.read_all().bytes), "HTTP/1.1 200 OK");
+  }
+  // A request sent at once is answered as ever.
+  EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
+}
+
+TEST(Guards, WhenAllPlacesAreTakenTheOldestUnsentConnectionMakesRoom) {
   ServerFixture f([](Settings& s) { s.max_connections = 2; });
-  // The kernel hands connections over in the order they were made, so the
-  // first two take the places, whenever the server gets to them.
-  auto first = std::make_unique<Client>(f.port());
-  Client second(f.port());
-  Client third(f.port());
-  ASSERT_TRUE(third.connected());  // the kernel's listen queue takes it
-  third.send(f.request("GET", "/"));
-  EXPECT_TRUE(third.quiet_for(300ms));
-  first.reset();  // one place frees up
-  EXPECT_EQ(status_line(third.read_all().bytes), "HTTP/1.1 200 OK");
-  third.close();  // its place is given back once it has closed
+  // The kernel hands connections over in the order they were made.
+  Client oldest(f.port());
+  Client silent(f.port());
+  Client half(f.port());
+  half.send("GET / HTTP/1.1\r\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  for (Client* gone : {&oldest, &silent}) {
+    const Client::Read read = gone->read_all(2s);
+    EXPECT_EQ(read.bytes, "");
+    EXPECT_NE(read.end, Client::End::kTimedOut);
+  }
+
+  // Requests being answered are never dropped: a new connection waits for one
+  // of them to end.
+  f.clear_calls();
+  f.hold("/api/");
+  Client first(f.port());
+  Client second(f.port());
+  first.send(f.request("GET", "/api/meta?ids=a"));  // one on each lane, so that both reach the kit
+  second.send(f.request("GET", "/api/events"));
+  for (int i = 0; i < 200 && f.calls().size() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(f.calls().size(), 2u);
+  Client third(f.port());
+  third.send(f.request("GET", "/"));
+  EXPECT_TRUE(third.quiet_for(300ms));
+  f.release();
+  for (Client* client : {&first, &second, &third}) EXPECT_EQ(status_line(client->read_all().bytes), "HTTP/1.1 200 OK");
+}
+
+TEST(Guards, SlowSendersOnEveryPlaceLockNoOneOut) {
+  ServerFixture f;  // the application's places and deadlines
+  std::vector<std::unique_ptr<Client>> slow;
+  for (std::size_t i = 0; i < Settings{}.max_connections; ++i) {
+    slow.push_back(std::make_unique<Client>(f.port()));
+    slow.back()->send("GET / HTTP/1.1\r\n");
+  }
+  // A byte a client now and then: never idle, never a whole head.
+  for (int round = 0; round < 3; ++round) {
+    for (auto& client : slow) client->send("X");
+    std::this_thread::sleep_for(200ms);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST(Guards, SlowKitWorkHoldsBackNoOtherRequest) {
+  ServerFixture f;
+  f.hold("/api/meta");  // a lookup on the network that takes its time
+  Client lookup(f.port());
+  lookup.send(f.request("GET", "/api/meta?ids=a"));
+  Client second_lookup(f.port());
+  second_lookup.send(f.request("GET", "/api/meta?ids=b"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(status_line(f.send(f.request("GET", "/api/status"))), "HTTP/1.1 200 OK");
+  EXPECT_EQ(status_line(f.send(f.request("GET", "/"))), "HTTP/1.1 200 OK");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_TRUE(second_lookup.quiet_for(100ms));  // lookups wait for each other, in order
+  f.release();
+  EXPECT_EQ(status_line(lookup.read_all().bytes), "HTTP/1.1 200 OK");
+  EXPECT_EQ(status_line(second_lookup.read_all().bytes), "HTTP/1.1 200 OK");
+  // The two lanes run side by side: only each lane's own order is fixed.
+  const std::vector<std::string> calls = f.calls();
+  EXPECT_THAT(calls, ::testing::UnorderedElementsAre("request /api/meta?ids=a", "collect", "request /api/status",
+                                                     "request /api/meta?ids=b"));
+  EXPECT_LT(std::ranges::find(calls, "request /api/meta?ids=a"), std::ranges::find(calls, "request /api/meta?ids=b"));
+  EXPECT_LT(std::ranges::find(calls, "collect"), std::ranges::find(calls, "request /api/status"));
 }
 
 TEST(Guards, StartAndStopTakeEffectInOrder) {

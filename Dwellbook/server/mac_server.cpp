@@ -7,11 +7,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <future>
+#include <list>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 
 #include "Dwellbook/server/peer_owner.h"
 #include "Dwellbook/server/request_head.h"
@@ -54,8 +57,10 @@ Endpoint endpoint_of(const tcp::endpoint& e) {
   return out;
 }
 
+class Connection;
+
 // The server's state, all of it touched on its own thread only (except
-// `io`'s post and the thread's start and end).
+// `io`'s post, the kit lanes, and the thread's start and end).
 struct Engine {
   Engine(Settings s, Hooks h) : settings(std::move(s)), hooks(std::move(h)) {
     thread = std::thread([this] { io.run(); });
@@ -63,6 +68,9 @@ struct Engine {
   ~Engine() {
     io.stop();
     thread.join();
+    // A kit call under way finishes; those not started are dropped.
+    kit_threads.stop();
+    kit_threads.join();
   }
 
   void log(std::string_view reason) {
@@ -78,54 +86,105 @@ struct Engine {
   void stop_listener();
   void arm_accept();
   void accepted(const Listener& listener, tcp::socket socket);
-  void connection_closed() {
-    --open;
-    arm_accept();
-  }
+  // Closes the oldest connection that has not sent a whole request; false
+  // when there is none.
+  bool evict_oldest_unsent();
+  void begin(tcp::socket socket, std::shared_ptr<const Router> router);
+  void connection_closed(std::list<Connection*>::iterator place);
 
   // Declared first so that it goes last: the handlers it still holds own the
   // connections, which must not outlive it.
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  // The kit's threads, one a lane (their calls hold connections too).
+  asio::thread_pool kit_threads{2};
+  asio::strand<asio::thread_pool::executor_type> kit_lane = asio::make_strand(kit_threads);
+  asio::strand<asio::thread_pool::executor_type> lookups_lane = asio::make_strand(kit_threads);
   const Settings settings;
   const Hooks hooks;
   const uid_t user = ::geteuid();
   std::shared_ptr<Listener> listener;
-  std::size_t open = 0;  // accepted connections not yet closed
+  std::list<Connection*> open;  // accepted connections not yet closed, oldest first
+  // Accepted while every place was taken by a request being answered: each
+  // starts once a place frees up, as if it were still in the listen queue.
+  std::deque<std::pair<tcp::socket, std::shared_ptr<const Router>>> waiting;
   asio::steady_timer accept_pause{io};
   std::thread thread;  // last: starts once everything above is built
 };
 
+// The reply when routing or the kit fails: a connection is always answered.
+template <typename Work>
+dwbkit::Reply guarded(Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const std::exception&) {
+    return {500, "text/plain", "error"};
+  }
+}
+
 // One accepted connection, from its first read to its close. Every step runs
-// on the server's thread; pending operations hold it alive.
+// on the server's thread, except the kit call it hands to a lane; pending
+// operations hold it alive.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Engine& server, tcp::socket socket, std::shared_ptr<const Router> router)
-      : server_(server), socket_(std::move(socket)), router_(std::move(router)), idle_(server.io) {}
+      : server_(server), socket_(std::move(socket)), router_(std::move(router)), timer_(server.io) {}
 
-  void begin() {
-    touch();
+  void begin(std::list<Connection*>::iterator place) {
+    place_ = place;
+    deadline_ = head_deadline();
     watch();
     read();
   }
 
+  // Not yet routed: its head or body is still arriving.
+  bool sending_request() const { return !closed_ && (stage_ == Stage::kHead || stage_ == Stage::kBody); }
+
+  void close() {
+    if (closed_) return;
+    closed_ = true;
+    asio::error_code ignored;
+    socket_.close(ignored);
+    timer_.cancel();
+    server_.connection_closed(place_);
+  }
+
  private:
-  enum class Stage { kReading, kWriting, kLingering };
+  enum class Stage { kHead, kBody, kKit, kWriting, kLingering };
 
-  void touch() { deadline_ = Clock::now() + server_.settings.idle_timeout; }
+  // The head's deadline counts from the accept and never moves with bytes.
+  Clock::time_point head_deadline() const {
+    return accepted_ + (any_byte_ ? server_.settings.head_timeout : server_.settings.first_byte_timeout);
+  }
+  void touch() { set_deadline(Clock::now() + server_.settings.idle_timeout); }
+  void set_deadline(Clock::time_point at) {
+    const bool sooner = at < deadline_;
+    deadline_ = at;
+    if (sooner) watch();  // the timer waits for the old one: it must follow
+  }
 
-  // The idle time-out: one timer per connection, pushed forward by `touch`
-  // through its deadline instead of being cancelled on every read.
+  // One timer per connection, re-armed at the deadline instead of being
+  // cancelled on every read.
   void watch() {
-    idle_.expires_at(deadline_);
-    idle_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+    timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
       if (ec || self->closed_) return;
-      // Bytes waiting to be read mean a busy server, not an idle client.
-      asio::error_code ignored;
-      if (self->stage_ == Stage::kReading && self->socket_.available(ignored) > 0) self->touch();
-      if (Clock::now() < self->deadline_) return self->watch();
-      self->close();
+      self->on_timer();
     });
+  }
+
+  void on_timer() {
+    // Bytes waiting to be read mean a busy server, not a slow client.
+    asio::error_code ignored;
+    const bool unread = socket_.available(ignored) > 0;
+    if (stage_ == Stage::kHead && unread && !any_byte_) {
+      any_byte_ = true;
+      deadline_ = head_deadline();
+    } else if ((stage_ == Stage::kBody && unread) || stage_ == Stage::kKit) {
+      touch();  // the kit's time is not the client's
+    }
+    if (Clock::now() < deadline_) return watch();
+    close();  // no reply: there is nothing to answer
   }
 
   void read() {
@@ -140,17 +199,27 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void on_read(const asio::error_code& ec, std::size_t n, std::size_t old) {
     if (closed_) return;
-    if (n > 0) touch();
     const bool complete = ec == asio::error::eof;  // the client has finished sending
     const bool failed = ec && !complete;
-    if (!head_end_) {
+    if (stage_ == Stage::kHead) {
+      if (n > 0 && !any_byte_) {
+        any_byte_ = true;
+        deadline_ = head_deadline();  // later: the timer re-arms when it fires
+      }
       head_end_ = find_head_end(buffer_, old >= 3 ? old - 3 : 0);
+      if (head_end_ ? *head_end_ + 4 > kMaxHeadBytes : buffer_.size() >= kMaxHeadBytes) {
+        return respond({431, "text/plain", "request head too large"});
+      }
       if (!head_end_) {
-        if (!complete && !failed && buffer_.size() <= kMaxHeadBytes) return read();
-        return close();  // nothing to answer: no reply
+        if (!complete && !failed) return read();
+        return close();  // the client gave up mid-head: no reply
       }
       head_ = util::utf8_lossy(std::string_view(buffer_).substr(0, *head_end_));
       body_length_ = content_length(head_);
+      stage_ = Stage::kBody;
+      touch();
+    } else if (n > 0) {
+      touch();
     }
     const std::size_t body_start = *head_end_ + 4;
     const std::size_t arrived = buffer_.size() - body_start;
@@ -158,20 +227,35 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (!complete && !failed && !whole && body_length_ <= kMaxAwaitedBody) return read();
     // Bytes past the announced body, such as a second request, are ignored.
     const std::size_t take = whole ? static_cast<std::size_t>(body_length_) : arrived;
-    respond(route(std::string_view(buffer_).substr(body_start, take)));
+    Routed routed;
+    try {
+      routed = router_->route(head_, std::string_view(buffer_).substr(body_start, take));
+    } catch (const std::exception&) {
+      routed = dwbkit::Reply{500, "text/plain", "error"};
+    }
+    if (auto* reply = std::get_if<dwbkit::Reply>(&routed)) return respond(std::move(*reply));
+    call_kit(std::move(std::get<KitCall>(routed)));
   }
 
-  dwbkit::Reply route(std::string_view body) {
-    try {
-      return router_->route(head_, body);
-    } catch (const std::exception&) {
-      // A hook that throws must not leave the connection unanswered.
-      return {500, "text/plain", "error"};
-    }
+  // The kit's work runs on its lane; the reply comes back to this thread.
+  void call_kit(KitCall call) {
+    stage_ = Stage::kKit;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    auto& lane = call.lane == Lane::kLookups ? server_.lookups_lane : server_.kit_lane;
+    asio::post(lane, [self = shared_from_this(), run = std::move(call.run)]() mutable {
+      dwbkit::Reply reply = guarded(run);
+      // The connection goes back whole, so that it ends on the server's thread.
+      asio::io_context& io = self->server_.io;
+      asio::post(io, [self = std::move(self), reply = std::move(reply)]() mutable {
+        if (!self->closed_) self->respond(std::move(reply));
+      });
+    });
   }
 
   void respond(dwbkit::Reply reply) {
     stage_ = Stage::kWriting;
+    touch();
     reply_ = std::move(reply);
     reply_head_ = reply_head(reply_);
     const std::array<asio::const_buffer, 2> message{asio::buffer(reply_head_), asio::buffer(reply_.body)};
@@ -194,8 +278,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stage_ = Stage::kLingering;
     asio::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    deadline_ = Clock::now() + std::min<std::chrono::milliseconds>(kLinger, server_.settings.idle_timeout);
-    watch();  // the deadline moved closer: the timer must follow
+    set_deadline(Clock::now() + std::min<std::chrono::milliseconds>(kLinger, server_.settings.idle_timeout));
     drain();
   }
 
@@ -208,21 +291,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void close() {
-    if (closed_) return;
-    closed_ = true;
-    asio::error_code ignored;
-    socket_.close(ignored);
-    idle_.cancel();
-    server_.connection_closed();
-  }
-
   Engine& server_;
   tcp::socket socket_;
   std::shared_ptr<const Router> router_;
-  asio::steady_timer idle_;
+  asio::steady_timer timer_;
+  const Clock::time_point accepted_ = Clock::now();
   Clock::time_point deadline_;
-  Stage stage_ = Stage::kReading;
+  std::list<Connection*>::iterator place_;
+  Stage stage_ = Stage::kHead;
+  bool any_byte_ = false;
   bool closed_ = false;
   std::string buffer_;
   std::optional<std::size_t> head_end_;  // where CR LF CR LF starts
@@ -231,6 +308,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   dwbkit::Reply reply_;
   std::string reply_head_;
 };
+
+bool Engine::evict_oldest_unsent() {
+  for (Connection* connection : open) {
+    if (connection->sending_request()) {
+      connection->close();  // leaves `open`: stop here
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace mac_server_engine
 
@@ -273,7 +360,12 @@ void Engine::stop_listener() {
 
 void Engine::arm_accept() {
   const std::shared_ptr<Listener> current = listener;
-  if (!current || current->failed || current->accepting || open >= settings.max_connections) return;
+  if (!current || current->failed || current->accepting || !waiting.empty()) return;
+  // All places taken by requests being answered: the listen queue waits.
+  if (open.size() >= settings.max_connections &&
+      std::none_of(open.begin(), open.end(), [](const Connection* c) { return c->sending_request(); })) {
+    return;
+  }
   current->accepting = true;
   current->acceptor.async_accept([this, current](const asio::error_code& ec, tcp::socket socket) {
     current->accepting = false;
@@ -299,8 +391,28 @@ void Engine::accepted(const Listener& from, tcp::socket socket) {
   // user's alone: another user's connection is closed without a word.
   const std::optional<uid_t> owner = peer_owner(endpoint_of(remote), endpoint_of(local));
   if (!owner || *owner != user) return;
-  ++open;
-  std::make_shared<Connection>(*this, std::move(socket), from.router)->begin();
+  // All places taken: a connection that has not sent its request makes room
+  // (a page can open sockets that send nothing faster than they time out).
+  if (open.size() >= settings.max_connections && !evict_oldest_unsent()) {
+    waiting.emplace_back(std::move(socket), from.router);
+    return;
+  }
+  begin(std::move(socket), from.router);
+}
+
+void Engine::begin(tcp::socket socket, std::shared_ptr<const Router> router) {
+  auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(router));
+  connection->begin(open.insert(open.end(), connection.get()));
+}
+
+void Engine::connection_closed(std::list<Connection*>::iterator place) {
+  open.erase(place);
+  if (!waiting.empty() && open.size() < settings.max_connections) {
+    auto [socket, router] = std::move(waiting.front());
+    waiting.pop_front();
+    return begin(std::move(socket), std::move(router));
+  }
+  arm_accept();
 }
 
 MacServer::MacServer(Settings settings, Hooks hooks) : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {}

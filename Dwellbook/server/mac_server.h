@@ -3,9 +3,10 @@
 // the build's "/api/..." and "/icon/..." requests to the kit. One request per
 // connection; the reply is written whole and the connection closed.
 //
-// Everything the server does runs on one thread of its own, its serial queue:
-// accepting, reading, routing (the hooks included) and replying. Requests
-// are answered one at a time, in the order their reads complete.
+// Accepting, reading, routing and replying run on one thread of its own; the
+// kit's work (the hooks) runs on two threads beside it, one for lookups of
+// app metadata and one for everything else, so that a slow kit request never
+// holds back the other connections (see Lane in router.h).
 #pragma once
 
 #include <chrono>
@@ -24,12 +25,20 @@ struct Settings {
   // The listening port on 127.0.0.1; 0 takes a free one (tests), whose
   // number then also makes the accepted Host and Origin texts.
   std::uint16_t port = 5617;
-  // A connection that moves no byte in either direction for this long is
-  // closed without a reply, so a client that sends nothing cannot hold the
-  // server's resources.
+  // A new connection must send its first byte within `first_byte_timeout`
+  // and its whole request head within `head_timeout` of being accepted;
+  // bytes that trickle in push neither back. Past them it is closed without
+  // a reply, so that clients that send nothing, or a byte now and then,
+  // cannot hold the server's places.
+  std::chrono::milliseconds first_byte_timeout{3'000};
+  std::chrono::milliseconds head_timeout{10'000};
+  // Once the head is in: a connection that moves no byte in either direction
+  // for this long (while its body arrives, or while its reply is read) is
+  // closed. The kit's own time does not count.
   std::chrono::milliseconds idle_timeout{30'000};
-  // At most this many connections are open at once; further ones wait in the
-  // listen queue until one closes.
+  // At most this many connections are open at once. A new one beyond them
+  // closes the oldest that has not sent a whole request yet; when every open
+  // one has, it waits in the listen queue until one closes.
   std::size_t max_connections = 64;
 };
 

@@ -1,6 +1,6 @@
 #include "Dwellbook/server/request_head.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 
 #include "Dwellbook/server/words.h"
@@ -10,31 +10,38 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Horizontal white space in UTF-8: tab and the space separators (Unicode
-// category Zs), which a browser never sends but a header value may carry.
-constexpr std::array<std::string_view, 18> kSpaces = {
-    "\t",           " ",            "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
-    "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-
-std::size_t leading_space(std::string_view s) {
-  for (std::string_view space : kSpaces) {
-    if (s.starts_with(space)) return space.size();
-  }
-  return 0;
-}
-
-std::size_t trailing_space(std::string_view s) {
-  for (std::string_view space : kSpaces) {
-    if (s.ends_with(space)) return space.size();
-  }
-  return 0;
-}
-
+// Optional white space around a header's value: spaces and tabs only.
 std::string_view trim(std::string_view s) {
-  while (std::size_t n = leading_space(s)) s.remove_prefix(n);
-  while (std::size_t n = trailing_space(s)) s.remove_suffix(n);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
+}
+
+bool is_token_char(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// Visible ASCII, space, tab, and any byte from 0x80 on.
+bool is_value_char(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b == '\t' || (b >= 0x20 && b != 0x7F);
+}
+
+// A host name, an IPv4 address or a bracketed IPv6 literal, with an optional
+// port: the characters of those and nothing else.
+bool is_host_char(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("-._~!$&'()*+,;=:[]%").find(c) != std::string_view::npos;
+}
+
+// Every CR followed by LF and every LF preceded by CR.
+bool crlf_only(std::string_view head) {
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')) return false;
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return false;
+  }
+  return true;
 }
 
 bool equals_lower(std::string_view text, std::string_view lower) {
@@ -78,15 +85,35 @@ std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t fro
   return at;
 }
 
+bool well_formed_head(std::string_view head) {
+  if (!crlf_only(head)) return false;
+  Lines lines(head);
+  const std::optional<std::string_view> request = lines.next();
+  if (!request || !std::ranges::all_of(*request, [](char c) { return c != '\t' && is_value_char(c); })) return false;
+  int hosts = 0;
+  int lengths = 0;
+  while (auto line = lines.next()) {
+    const std::size_t colon = line->find(':');
+    if (colon == 0 || colon == std::string_view::npos) return false;
+    const std::string_view name = line->substr(0, colon);
+    const std::string_view value = line->substr(colon + 1);
+    if (!std::ranges::all_of(name, is_token_char) || !std::ranges::all_of(value, is_value_char)) return false;
+    if (equals_lower(name, "host")) {
+      if (++hosts > 1 || !std::ranges::all_of(trim(value), is_host_char)) return false;
+    } else if (equals_lower(name, "content-length") && ++lengths > 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<std::string_view> header(std::string_view lower_name, std::string_view head) {
   Lines lines(head);
   if (!lines.next()) return std::nullopt;  // the request line
   while (auto line = lines.next()) {
-    std::string_view rest = *line;
-    while (rest.starts_with(':')) rest.remove_prefix(1);
-    const std::size_t colon = rest.find(':');
-    if (colon == std::string_view::npos || colon + 1 == rest.size()) continue;
-    if (equals_lower(trim(rest.substr(0, colon)), lower_name)) return trim(rest.substr(colon + 1));
+    const std::size_t colon = line->find(':');
+    if (colon == std::string_view::npos) continue;
+    if (equals_lower(line->substr(0, colon), lower_name)) return trim(line->substr(colon + 1));
   }
   return std::nullopt;
 }

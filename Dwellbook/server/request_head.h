@@ -11,7 +11,7 @@
 
 namespace server {
 
-// The most head bytes kept while the blank line has not arrived.
+// The largest head, its blank line included: a longer one is answered 431.
 inline constexpr std::size_t kMaxHeadBytes = 65536;
 // The largest Content-Length the server waits for; a larger one is answered
 // with the body bytes that came with the head.
@@ -22,14 +22,23 @@ inline constexpr std::int64_t kMaxAwaitedBody = 1048576;
 // byte is looked at about once). Nothing when there is none.
 std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t from = 0);
 
+// Whether the head is one this server reads: lines end in CR LF only (a lone
+// CR or LF anywhere is refused, since readers disagree on where it ends a
+// line); the request line (empty lines before it are passed over) holds no
+// control character, tabs included; after it each
+// line is a name of token characters, a ":" right after it and a value of
+// visible characters, spaces and tabs (bytes from 0x80 on allowed, control
+// characters not); exactly one Host, its value trimmed of spaces and tabs
+// made of the characters of a host and port only; at most one
+// Content-Length. A head without Host is well formed: the Host check
+// refuses it.
+bool well_formed_head(std::string_view head);
+
 // The value of header `lower_name` (given in lower case) in the head text:
-// lines end at CR LF only and empty lines are dropped; the first line (the
-// request line) is never a header. In each later line, leading ":" are passed
-// over and the rest splits at its first ":"; a line without a ":" after its
-// name, or with nothing after it, is skipped. The name is compared trimmed of
-// horizontal white space and in ASCII lower case, and the first line that
-// matches gives its value trimmed of horizontal white space. The result points
-// into `head`.
+// lines end at CR LF and empty lines are dropped; the first line (the request
+// line) is never a header. Each later line splits at its first ":"; the name
+// before it is compared in ASCII lower case, and the first line that matches
+// gives its value trimmed of spaces and tabs. The result points into `head`.
 std::optional<std::string_view> header(std::string_view lower_name, std::string_view head);
 
 // The body length the head announces: "content-length" as a decimal integer

@@ -16,7 +16,7 @@ TEST(FindHeadEnd, FirstBlankLineFromWhereTheCallerResumes) {
   EXPECT_EQ(find_head_end("ab", 99), std::nullopt);
 }
 
-TEST(Header, NamesIgnoreCaseAndValuesAreTrimmed) {
+TEST(Header, NamesIgnoreCaseAndValuesAreTrimmedOfSpacesAndTabs) {
   struct Case {
     const char* head;
     std::optional<std::string> host;
@@ -24,15 +24,15 @@ TEST(Header, NamesIgnoreCaseAndValuesAreTrimmed) {
   const Case cases[] = {
       {"GET / HTTP/1.1\r\nHost: localhost:5617", "localhost:5617"},
       {"GET / HTTP/1.1\r\nHOST:   localhost:5617 \t", "localhost:5617"},
-      {"GET / HTTP/1.1\r\n  hOsT \t: x", "x"},
-      {"GET / HTTP/1.1\r\nHost: \xC2\xA0x\xE3\x80\x80", "x"},  // Unicode spaces trim too
-      {"GET / HTTP/1.1\r\nHost: a\r\nHost: b", "a"},           // the first line decides
+      {"GET / HTTP/1.1\r\nHost: \xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // a no-break space is no white space
       {"GET / HTTP/1.1\r\n\r\n\r\nHost: a", "a"},              // empty lines are dropped
-      {"GET / HTTP/1.1\r\n::Host: a", "a"},                    // leading colons are passed over
       {"GET / HTTP/1.1\r\nHost: a:b", "a:b"},                  // split at the first colon only
       {"GET / HTTP/1.1\r\nHost::", ":"},
-      {"GET / HTTP/1.1\r\nHost: ", ""},  // a blank value is a value
-      {"GET / HTTP/1.1\r\nHost:", std::nullopt},  // nothing after the colon: skipped
+      {"GET / HTTP/1.1\r\nHost: ", ""},
+      {"GET / HTTP/1.1\r\nHost:", ""},
+      {"GET / HTTP/1.1\r\n  Host: x", std::nullopt},  // the name is what stands before the colon
+      {"GET / HTTP/1.1\r\nHost : x", std::nullopt},
+      {"GET / HTTP/1.1\r\n:Host: a", std::nullopt},
       {"GET / HTTP/1.1\r\nHost", std::nullopt},
       {"GET / HTTP/1.1\r\nX: 1\nHost: a", std::nullopt},  // a lone LF does not end a line
       {"Host: a", std::nullopt},  // the first line is the request line
@@ -44,6 +44,39 @@ TEST(Header, NamesIgnoreCaseAndValuesAreTrimmed) {
     const auto value = header("host", c.head);
     EXPECT_EQ(value ? std::optional<std::string>(*value) : std::nullopt, c.host) << c.head;
   }
+}
+
+TEST(WellFormedHead, OneHostAndCleanFieldLines) {
+  const std::string line = "GET / HTTP/1.1\r\n";
+  const std::pair<std::string, bool> cases[] = {
+      {line + "Host: localhost:5617", true},
+      {line + "Host:localhost:5617\r\nX-Empty:\r\nAccept: */*\r\nX-Bytes: \xC3\xA9", true},
+      {line + "Host: [::1]:5617", true},
+      {line + "Accept: */*", true},  // no Host: for the Host check to refuse
+      {"\r\n" + line + "Host: a", true},  // an empty line before the request line is passed over
+      {line + "Host: a\r\nHost: a", false},  // exactly one Host
+      {line + "Host: a\r\nhost: b", false},
+      {line + ":Host: a", false},
+      {line + "Host : a", false},
+      {line + " Host: a", false},  // a folded line
+      {line + "Host: a\r\n\tb", false},
+      {line + "Ho st: a", false},
+      {line + "Host a", false},
+      {line + "Host: localhost:5617\xC2\xA0", false},  // a no-break space ends the value
+      {line + "Host: local host", false},
+      {line + "Host: a/b", false},
+      {line + "Host: a\r\nX: 1\x01", false},  // control characters
+      {line + "Host: a\r\nX: 1\x7F", false},
+      {line + "Host: a\r\nX: " + std::string(1, '\0'), false},
+      {line + "X: 1\nHost: b\r\nHost: a", false},  // a bare LF hides a line
+      {line + "Host: a\r\nX: 1\r", false},
+      {"GET / HTTP/1.1\nHost: a", false},
+      {"GET /a\x01" "b HTTP/1.1\r\nHost: a", false},  // nothing hidden in the request line either
+      {"GET\t/ HTTP/1.1\r\nHost: a", false},
+      {line + "Host: a\r\nContent-Length: 1\r\nContent-Length: 1", false},
+      {"", false},
+  };
+  for (const auto& [head, ok] : cases) EXPECT_EQ(well_formed_head(head), ok) << head;
 }
 
 TEST(ContentLength, DecimalWithOneSignElseZero) {

@@ -8,13 +8,16 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "dwbkit/reply.h"
 
 namespace server {
 
-// What the server asks of the application. Each runs on the server's thread
-// and may block it; only `request` is required.
+// What the server asks of the application. `request`, `collect_now`,
+// `restart_sync` and `overrides_saved` run on the server's kit threads (see
+// KitCall) and may block them, never the thread that reads and answers
+// connections; `log` runs on that thread. Only `request` is required.
 struct Hooks {
   // The kit's request interface: a path with its query, answered as the kit
   // answers it (status, content type, body).
@@ -31,8 +34,27 @@ struct Hooks {
   std::function<void(std::string_view line)> log = {};
 };
 
-// "OK", "Bad Request", "Forbidden", "Not Found", "Method Not Allowed", and
-// "Error" for any other status (the kit's 500 or 502).
+// The most app keys one "/api/meta" request may name; a request naming more
+// is refused (400), since each new key may cost a lookup on the network.
+inline constexpr std::size_t kMaxMetaIds = 500;
+
+// Work for the kit that the router hands back instead of doing it: it may
+// block (a collection, a store read, lookups on the network), so the server
+// runs it off the thread that answers other connections. Each lane runs its
+// calls one at a time, in order; lookups of app metadata, which may wait on
+// the network for long, have a lane of their own so that they never hold
+// back the rest.
+enum class Lane { kKit, kLookups };
+struct KitCall {
+  Lane lane = Lane::kKit;
+  std::function<dwbkit::Reply()> run;
+};
+// A reply made at once (refusals, static files) or the kit's work to make it.
+using Routed = std::variant<dwbkit::Reply, KitCall>;
+
+// "OK", "Bad Request", "Forbidden", "Not Found", "Method Not Allowed",
+// "Request Header Fields Too Large", and "Error" for any other status (the
+// kit's 500 or 502).
 std::string_view reason_phrase(std::int32_t status);
 
 // The reply's status line and headers, up to and including the blank line:
@@ -47,12 +69,15 @@ class Router {
   // `hooks` must outlive the router.
   Router(std::filesystem::path root, std::uint16_t port, const Hooks& hooks);
 
-  // The reply to one request: `head` is the text before the blank line,
-  // `body` the bytes after it (at most Content-Length of them).
-  dwbkit::Reply route(std::string_view head, std::string_view body) const;
+  // The reply to one request, or the kit's work that makes it: `head` is the
+  // text before the blank line, `body` the bytes after it (at most
+  // Content-Length of them). A KitCall holds copies of what it needs, and the
+  // router and its hooks, which must outlive it.
+  Routed route(std::string_view head, std::string_view body) const;
 
  private:
-  dwbkit::Reply save_overrides(std::string_view body) const;
+  KitCall kit_request(std::string_view target) const;
+  dwbkit::Reply save_overrides(const std::string& body) const;
 
   std::filesystem::path root_;
   std::string hosts_[2];

@@ -16,6 +16,7 @@ namespace {
 
 using testing::Client;
 using testing::parse_reply;
+using testing::status_line;
 using testing::ServerFixture;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -30,6 +31,7 @@ const std::string kStartPage = reply_text(200, "OK", "text/html; charset=utf-8",
 const std::string kForbidden = reply_text(403, "Forbidden", "text/plain", "forbidden");
 const std::string kNotAllowed = reply_text(405, "Method Not Allowed", "text/plain", "method not allowed");
 const std::string kNotFound = reply_text(404, "Not Found", "text/plain", "not found");
+const std::string kBadRequest = reply_text(400, "Bad Request", "text/plain", "bad request");
 
 TEST(Routes, StartPageIsTheWholeReplyAndTheConnectionCloses) {
   ServerFixture f;
@@ -94,42 +96,55 @@ TEST(Routes, HostAndOriginMustNameThisServer) {
   const std::string port = std::to_string(f.port());
   struct Case {
     std::string headers;  // the whole header block after the request line
-    bool served;
+    const std::string& reply;
   };
   const std::vector<Case> cases = {
-      {"Host: localhost:" + port + "\r\n", true},
-      {"Host: 127.0.0.1:" + port + "\r\n", true},
-      {"HOST:   localhost:" + port + "  \r\n", true},  // names ignore case, values are trimmed
-      {"Host: LOCALHOST:" + port + "\r\n", false},
-      {"Host: localhost\r\n", false},
-      {"", false},
-      {"Host: localhost:" + port + "0\r\n", false},
-      {"Host: evil.test:" + port + "\r\n", false},  // a name rebound to 127.0.0.1
-      {"Host: evil.test\r\nHost: localhost:" + port + "\r\n", false},  // the first Host decides
-      {"Host: localhost:" + port + "\r\nHost: evil.test\r\n", true},
-      {"Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "\r\n", true},
-      {"Host: localhost:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "\r\n", true},
-      {"Host: localhost:" + port + "\r\nOrigin: null\r\n", false},
-      {"Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "0\r\n", false},
-      {"Host: localhost:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "/\r\n", false},
-      {"Host: localhost:" + port + "\r\nOrigin: https://localhost:" + port + "\r\n", false},
-      {"Host: localhost:" + port + "\r\nOrigin: http://evil.test\r\n", false},
+      {"Host: localhost:" + port + "\r\n", kStartPage},
+      {"Host: 127.0.0.1:" + port + "\r\n", kStartPage},
+      {"HOST:   localhost:" + port + "  \r\n", kStartPage},  // names ignore case, values are trimmed
+      {"Host: LOCALHOST:" + port + "\r\n", kForbidden},
+      {"Host: localhost\r\n", kForbidden},
+      {"", kForbidden},
+      {"Host: localhost:" + port + "0\r\n", kForbidden},
+      {"Host: evil.test:" + port + "\r\n", kForbidden},  // a name rebound to 127.0.0.1
+      // Exactly one well-formed Host, and no line that readers could split in two ways.
+      {"Host: evil.test\r\nHost: localhost:" + port + "\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\r\nHost: evil.test\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\r\nHost: localhost:" + port + "\r\n", kBadRequest},
+      {":Host: localhost:" + port + "\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\xC2\xA0\r\n", kBadRequest},
+      {"Host : localhost:" + port + "\r\n", kBadRequest},
+      {"X-A: 1\nHost: evil.test\r\nHost: localhost:" + port + "\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\r\nX-A: 1\n\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\r\nX-A: \x01\r\n", kBadRequest},
+      {"Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "\r\n", kStartPage},
+      {"Host: localhost:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "\r\n", kStartPage},
+      {"Host: localhost:" + port + "\r\nOrigin: null\r\n", kForbidden},
+      {"Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "0\r\n", kForbidden},
+      {"Host: localhost:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "/\r\n", kForbidden},
+      {"Host: localhost:" + port + "\r\nOrigin: https://localhost:" + port + "\r\n", kForbidden},
+      {"Host: localhost:" + port + "\r\nOrigin: http://evil.test\r\n", kForbidden},
       // What the browser says of a request's source counts even without an Origin.
-      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-origin\r\n", true},
-      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: none\r\n", true},
-      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n", false},
-      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-site\r\nSec-Fetch-Dest: image\r\n", false},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-origin\r\n", kStartPage},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: none\r\n", kStartPage},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\n", kForbidden},
+      {"Host: localhost:" + port + "\r\nSec-Fetch-Site: same-site\r\nSec-Fetch-Dest: image\r\n", kForbidden},
       {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n"
-       "Sec-Fetch-Dest: iframe\r\n", false},
+       "Sec-Fetch-Dest: iframe\r\n", kForbidden},
       {"Host: localhost:" + port + "\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n"
-       "Sec-Fetch-Dest: document\r\n", true},  // a link followed into a tab of its own
+       "Sec-Fetch-Dest: document\r\n", kStartPage},  // a link followed into a tab of its own
   };
   for (const Case& c : cases) {
-    const std::string reply = f.send("GET / HTTP/1.1\r\n" + c.headers + "\r\n");
-    EXPECT_EQ(reply, c.served ? kStartPage : kForbidden) << c.headers;
+    EXPECT_EQ(f.send("GET / HTTP/1.1\r\n" + c.headers + "\r\n"), c.reply) << c.headers;
   }
-  // The kit is never asked for a refused request.
+  // The kit is never asked for a refused request; and a link from another
+  // site opens the panel's pages only, never the kit's paths.
   EXPECT_EQ(f.send("GET /api/events HTTP/1.1\r\nHost: localhost\r\n\r\n"), kForbidden);
+  const std::string navigation = "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\n";
+  for (const char* target : {"/api/meta?ids=a%0Ab", "/api/status", "/icon/mac%3Acom%2Ea"}) {
+    EXPECT_EQ(f.send(f.request("GET", target, navigation)), kForbidden) << target;
+  }
+  EXPECT_EQ(f.send(f.request("GET", "/dashboard/week", navigation)), kStartPage);
   EXPECT_THAT(f.calls(), IsEmpty());
 }
 
@@ -150,8 +165,8 @@ TEST(Routes, MethodsAndTheStateChangingRoutes) {
       {f.request("get", "/"), kNotAllowed},
       {f.request("GET", "/api/raw"), kNotFound},
       {f.request("GET", "/api/raw?device=all&limit=10"), kNotFound},
-      {"GET\r\nHost: " + f.host() + "\r\n\r\n", reply_text(400, "Bad Request", "text/plain", "bad request")},
-      {"\r\n\r\n", reply_text(400, "Bad Request", "text/plain", "bad request")},
+      {"GET\r\nHost: " + f.host() + "\r\n\r\n", kBadRequest},
+      {"\r\n\r\n", kBadRequest},
   };
   for (const Case& c : cases) EXPECT_EQ(f.send(c.request), c.reply) << c.request;
   EXPECT_THAT(f.calls(), IsEmpty());
@@ -176,6 +191,40 @@ TEST(Routes, KitPathsPassThroughUnchanged) {
   f.send(f.request("GET", "/api/status?x=1"));  // a query makes no other path
   EXPECT_THAT(f.calls(), ElementsAre("request " + events, "request /icon/category/social", "collect",
                                      "request /api/status", "collect", "request /api/status?x=1"));
+}
+
+TEST(Routes, OneMetaRequestNamesAtMostTheCapOfIds) {
+  ServerFixture f;
+  auto ids = [](std::size_t n, std::string_view extra = "") {
+    std::string text = "/api/meta?ids=";
+    for (std::size_t i = 0; i < n; ++i) text += "app" + std::to_string(i) + "%0A";
+    return text + std::string(extra);
+  };
+  const std::string too_many = reply_text(400, "Bad Request", "application/json", R"({"error":"too many ids"})");
+  struct Case {
+    std::string target;
+    bool passes;
+  };
+  const Case cases[] = {
+      {ids(kMaxMetaIds), true},
+      {ids(kMaxMetaIds + 1), false},
+      {ids(kMaxMetaIds, "more"), false},
+      // Counted as the kit reads them: repeats and empty pieces are no keys,
+      // and only the first "ids" counts.
+      {ids(kMaxMetaIds, "app0%0A%0A%0Aapp1"), true},
+      {ids(kMaxMetaIds, "&ids=x%0Ay"), true},
+  };
+  for (const Case& c : cases) {
+    f.clear_calls();
+    const std::string reply = f.send(f.request("GET", c.target));
+    if (c.passes) {
+      EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+      EXPECT_THAT(f.calls(), ElementsAre("request " + c.target));
+    } else {
+      EXPECT_EQ(reply, too_many);
+      EXPECT_THAT(f.calls(), IsEmpty());
+    }
+  }
 }
 
 TEST(Routes, KitStatusesKeepTheirBodiesWithReasonError) {

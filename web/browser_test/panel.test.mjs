@@ -198,7 +198,8 @@ test("the setup and preparing screens come from the view model", async () => {
 });
 
 test("nothing is requested outside the routes", () => {
-  const reads = /^\/api\/(status|events|meta|hour-totals|overrides|progress|setup)(\?|$)|^\/icon\/[A-Za-z0-9._:-]+$/;
+  // An icon's key is encoded whole: letters and digits stand, the rest as %XX.
+  const reads = /^\/api\/(status|events|meta|hour-totals|overrides|progress|setup)(\?|$)|^\/icon\/([A-Za-z0-9]|%[0-9A-F]{2})+$/;
   assert.ok(requests.length > 0);
   for (const { method, url, headers } of requests) {
     const u = new URL(url);

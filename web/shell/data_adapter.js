@@ -66,10 +66,25 @@ function overridesResult(result) {
   };
 }
 
-function idsText(request) {
+function idsList(request) {
   const ids = request.ids;
-  if (!Array.isArray(ids) || !ids.every((id) => typeof id === "string")) return "";
-  return ids.join("\n");
+  if (!Array.isArray(ids) || !ids.every((id) => typeof id === "string")) return [];
+  return ids;
+}
+
+// The server takes at most 500 app keys in one "/api/meta" request (each new
+// key may cost a lookup on the network): a longer list is asked for in parts
+// of this many, which also keep each request line well within the server's
+// head limit, and the answers are merged.
+export const META_IDS_PER_REQUEST = 200;
+
+// `into`'s members, then `from`'s, as own members even when one is named
+// "__proto__".
+function merged(into, from) {
+  for (const [key, value] of Object.entries(isObject(from) ? from : {})) {
+    Object.defineProperty(into, key, { value, enumerable: true, writable: true, configurable: true });
+  }
+  return into;
 }
 
 // Carries out one request (its JSON text) through `host`; resolves to the
@@ -95,8 +110,19 @@ export async function run(requestText, host) {
       return r.ok ? { kind: "events", events: r.body } : errorResult(r.message);
     }
     case "meta": {
-      const r = await asResult(host.get(`/api/meta?${query([["ids", idsText(request)]])}`));
-      return r.ok ? { kind: "meta", meta: r.body } : errorResult(r.message);
+      const ids = idsList(request);
+      const ask = (part) => asResult(host.get(`/api/meta?${query([["ids", part.join("\n")]])}`));
+      if (ids.length <= META_IDS_PER_REQUEST) {
+        const r = await ask(ids);
+        return r.ok ? { kind: "meta", meta: r.body } : errorResult(r.message);
+      }
+      const meta = {};
+      for (let i = 0; i < ids.length; i += META_IDS_PER_REQUEST) {
+        const r = await ask(ids.slice(i, i + META_IDS_PER_REQUEST));
+        if (!r.ok) return errorResult(r.message);
+        merged(meta, r.body);
+      }
+      return { kind: "meta", meta };
     }
     case "hourTotals": {
       const q = query([

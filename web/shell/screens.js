@@ -5,6 +5,7 @@
 // desktop panel's events through `send`. The only state kept here is
 // presentation: whether the data table is open, and fetched icons.
 import { h } from "./dom.js";
+import { iconPath } from "./icon_path.js";
 import { hexColor, shadeColor } from "./palette.js";
 
 // Presentation state that survives re-renders.
@@ -13,15 +14,15 @@ const ui = { showTable: false, dark: matchMedia?.("(prefers-color-scheme: dark)"
 // ---- icons: fetched once each from "/icon/<key>", the letter tile meanwhile
 // and when there is none.
 
-const SAFE_ICON_KEY = /^[A-Za-z0-9._:-]+$/;  // the path is not percent-decoded: send only plain keys
 const icons = new Map();  // key → object URL, or null while loading or missing
 let onIconLoaded = () => {};
 
 function iconUrl(key) {
-  if (!SAFE_ICON_KEY.test(key)) return null;
+  const path = iconPath(key);
+  if (path === null) return null;
   if (!icons.has(key)) {
     icons.set(key, null);
-    fetch(`/icon/${key}`).then(async (r) => {
+    fetch(path).then(async (r) => {
       if (r.status !== 200 || !(r.headers.get("content-type") ?? "").startsWith("image/")) return;
       icons.set(key, URL.createObjectURL(await r.blob()));
       onIconLoaded();

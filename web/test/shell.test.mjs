@@ -4,7 +4,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { query, run } from "../shell/data_adapter.js";
+import { META_IDS_PER_REQUEST, query, run } from "../shell/data_adapter.js";
+import { iconPath } from "../shell/icon_path.js";
 import { PanelCore } from "../shell/panel_core.js";
 
 // A host that answers every GET with `reply` and records what it was asked.
@@ -50,6 +51,48 @@ test("the data adapter's paths, defaults and results", async () => {
   assert.deepEqual(await run('{"kind":"setup"}', fakeHost(undefined, '{"disk_access":true}')), { kind: "setup", facts: { disk_access: true } });
   // Everything that may not stand bare in a query is encoded, UTF-8 bytes included.
   assert.equal(query([["a b", "x&y=z+%#ç\n~.-_"]]), "a%20b=x%26y%3Dz%2B%25%23%C3%A7%0A~.-_");
+});
+
+test("a long list of app keys is asked for in parts and merged", async () => {
+  const ids = Array.from({ length: 2 * META_IDS_PER_REQUEST + 1 }, (_, i) => `app${i}`);
+  ids.push("__proto__");
+  const host = fakeHost((path) => {
+    const asked = decodeURIComponent(path.slice("/api/meta?ids=".length)).split("\n");
+    return { status: 200, body: JSON.stringify(Object.fromEntries(asked.map((id) => [id, { name: id.toUpperCase() }]))) };
+  });
+  const result = await run(JSON.stringify({ kind: "meta", ids }), host);
+  assert.equal(host.asked.length, 3);
+  assert.ok(host.asked.every(([, path]) => decodeURIComponent(path).split("\n").length <= META_IDS_PER_REQUEST));
+  assert.deepEqual(Object.keys(result.meta), ids);
+  assert.equal(result.meta.__proto__.name, "__PROTO__");
+  assert.equal(Object.getPrototypeOf(result.meta), Object.prototype);
+  // One part refused: the whole request fails as one.
+  const refusing = fakeHost((path) => (path.includes("app400") ? { status: 400, body: '{"error":"too many ids"}' } : { status: 200, body: "{}" }));
+  assert.deepEqual(await run(JSON.stringify({ kind: "meta", ids }), refusing), { kind: "error", message: "too many ids" });
+});
+
+test("an icon is asked for by its key encoded as the desktop panel does", () => {
+  const rows = [
+    ["mac:com.apple.Safari", "/icon/mac%3Acom%2Eapple%2ESafari"],
+    ["category:games", "/icon/category%3Agames"],
+    ["Ünï é/x y", "/icon/Ünï%20é%2Fx%20y"],
+    ["e\u0301", "/icon/e\u0301"], // a combining mark stays
+    ["\u{1F600}", "/icon/%F0%9F%98%80"], // a symbol is encoded
+    ["a?b#c", "/icon/a%3Fb%23c"],
+    ["100%", "/icon/100%25"],
+    ["../../x", "/icon/%2E%2E%2F%2E%2E%2Fx"],
+    ["\uD800", "/icon/%EF%BF%BD", "\uFFFD"], // a lone surrogate as the replacement character
+    ["", "/icon/"],
+  ];
+  for (const [key, path, decoded = key] of rows) {
+    assert.equal(iconPath(key), path, key);
+    // What the browser sends, percent-decoded as the kit does, is the whole key.
+    const url = new URL(path, "http://localhost:5617/");
+    assert.ok(url.pathname.startsWith("/icon/") && url.search === "" && url.hash === "", key);
+    assert.equal(decodeURIComponent(url.pathname.slice("/icon/".length)), decoded, key);
+  }
+  // Keys the browser's URL parser would still fold into another path get no request.
+  for (const key of [".", ".."]) assert.equal(iconPath(key), null, key);
 });
 
 // A core that answers from scripts and counts its calls; a clock whose timers

@@ -1,11 +1,13 @@
 // Debian's Chromium against the local web server: the served start page and
 // its own requests pass the Host and Origin rules; a page of another origin,
-// and a name rebound to 127.0.0.1, are refused.
+// and a name rebound to 127.0.0.1, are refused; a page that opens sockets
+// which send nothing locks no one out.
 //
 // run.sh starts the servers and passes SERVER_PORT (serving dist/) and
 // OTHER_PORT (serving other/, a second origin).
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import http from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -114,5 +116,61 @@ test("a name rebound to 127.0.0.1 is refused", async () => {
   const response = await page.goto(`http://rebound.test:${serverPort}/`);
   assert.equal(response.status(), 403);
   assert.equal(await response.text(), "forbidden");
+  await page.close();
+});
+
+// Sockets this server holds that are established from the client's side, as
+// the kernel lists them (both ends are on this machine).
+function clientSocketsTo(port) {
+  const hex = Number(port).toString(16).toUpperCase().padStart(4, "0");
+  const lines = readFileSync("/proc/net/tcp", "utf8").split("\n").slice(1);
+  return lines.filter((l) => {
+    const f = l.trim().split(/\s+/);
+    return f.length > 3 && f[2].endsWith(`:${hex}`) && f[3] === "01";
+  }).length;
+}
+
+// One start-page request from outside the browser: its status and how long it took.
+function timedGet(port) {
+  const start = performance.now();
+  return new Promise((resolve) => {
+    const req = http.get({ host: "127.0.0.1", port, path: "/", headers: { Host: `localhost:${port}` }, timeout: 10000 }, (res) => {
+      res.resume();
+      res.on("end", () => resolve({ status: res.statusCode, ms: performance.now() - start }));
+    });
+    req.on("timeout", () => req.destroy(new Error("timed out")));
+    req.on("error", (e) => resolve({ status: String(e.message), ms: performance.now() - start }));
+  });
+}
+
+test("a page opening sockets that send nothing locks no one out", async () => {
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${otherPort}/?target=none`);
+  // 70 preconnects to names of this machine every half second, for 4 s at most:
+  // the browser opens a socket for each and sends nothing on it.
+  await page.evaluate((port) => {
+    let round = 0;
+    const add = () => {
+      for (let i = 0; i < 70; i++) {
+        const link = document.createElement("link");
+        link.rel = "preconnect";
+        link.href = `http://a${round * 70 + i}.localhost:${port}`;
+        document.head.append(link);
+      }
+      if (++round < 8) setTimeout(add, 500);
+    };
+    add();
+  }, serverPort);
+  // The server's places (64) are taken before a real request is made.
+  const deadline = performance.now() + 5000;
+  let open = 0;
+  while ((open = clientSocketsTo(serverPort)) < 64 && performance.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(open >= 64, `Chromium held ${open} sockets to the server`);
+  for (let i = 0; i < 5; i++) {
+    const r = await timedGet(serverPort);
+    assert.equal(r.status, 200);
+    assert.ok(r.ms < 1000, `answered after ${Math.round(r.ms)} ms with ${clientSocketsTo(serverPort)} sockets open`);
+    await new Promise((res) => setTimeout(res, 400));
+  }
   await page.close();
 });

@@ -29,7 +29,8 @@ ServerFixture::ServerFixture(const std::function<void(Settings&)>& adjust) : roo
   Hooks hooks;
   hooks.request = [this](std::string_view target) {
     record("request " + std::string(target));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return held_.empty() || !target.starts_with(held_); });
     return answer_;
   };
   hooks.collect_now = [this] { record("collect"); };
@@ -41,6 +42,24 @@ ServerFixture::ServerFixture(const std::function<void(Settings&)>& adjust) : roo
   const MacServer::Status status = server_->status();
   if (status.state != MacServer::State::kListening) throw std::runtime_error("test server is not listening");
   port_ = status.port;
+}
+
+ServerFixture::~ServerFixture() {
+  release();
+  server_.reset();
+}
+
+void ServerFixture::hold(std::string prefix) {
+  std::lock_guard lock(mutex_);
+  held_ = std::move(prefix);
+}
+
+void ServerFixture::release() {
+  {
+    std::lock_guard lock(mutex_);
+    held_.clear();
+  }
+  released_.notify_all();
 }
 
 std::string ServerFixture::host() const { return "localhost:" + std::to_string(port_); }

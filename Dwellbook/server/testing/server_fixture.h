@@ -2,6 +2,7 @@
 // records every call in order, and a listener on a free loopback port.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ class ServerFixture {
   // file beside the folder) and starts listening. `adjust` may change the
   // settings (time-out, connection cap) before the server is made.
   explicit ServerFixture(const std::function<void(Settings&)>& adjust = {});
+  // Lets held kit requests go before the server ends.
+  ~ServerFixture();
 
   MacServer& server() { return *server_; }
   std::uint16_t port() const { return port_; }
@@ -46,6 +49,11 @@ class ServerFixture {
   std::vector<std::string> calls() const;
   void clear_calls();
 
+  // Kit requests whose target starts with `prefix` wait, once recorded,
+  // until `release` (a slow lookup on the network).
+  void hold(std::string prefix);
+  void release();
+
  private:
   void record(std::string call);
 
@@ -54,6 +62,8 @@ class ServerFixture {
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
   dwbkit::Reply answer_{200, "application/json", "[]"};
+  std::condition_variable released_;
+  std::string held_;  // empty: nothing held
   std::unique_ptr<MacServer> server_;
   std::uint16_t port_ = 0;
 };
