@@ -8,7 +8,7 @@
 #include "shared/app/navigation.h"
 #include "shared/app/query.h"
 #include "shared/app/vocab.h"
-#include "shared/view/dashboard.h"
+#include "shared/view/period_key.h"
 
 namespace dwbkit::mcp {
 namespace {

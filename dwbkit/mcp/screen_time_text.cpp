@@ -9,7 +9,7 @@
 #include "dwbkit/mcp/tool_args.h"
 #include "dwbkit/mcp/members.h"
 #include "shared/app/navigation.h"
-#include "shared/view/chart.h"
+#include "shared/view/bar_groups.h"
 #include "shared/view/range_label.h"
 
 namespace dwbkit::mcp {

@@ -107,13 +107,6 @@ Hero hero(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v) {
   return h;
 }
 
-std::string period_key(const app::Query& shown) {
-  static constexpr std::string_view kDevices[] = {"Ios", "Mac", "All"};
-  static constexpr std::string_view kModes[] = {"Week", "Day", "Month", "All"};
-  return fmt::format("{}/{}/{}", kDevices[static_cast<std::size_t>(shown.device)],
-                     kModes[static_cast<std::size_t>(shown.mode)], time::day_text(shown.period().first));
-}
-
 Dashboard dashboard(const ViewCtx& ctx, const app::Query& shown) {
   const app::Model& model = ctx.model();
   const auto system = model.include_system ? stats::SystemApps::kInclude : stats::SystemApps::kExclude;

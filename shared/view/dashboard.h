@@ -12,6 +12,7 @@
 #include "shared/app/query.h"
 #include "shared/view/ctx.h"
 #include "shared/view/dashboard_types.h"
+#include "shared/view/period_key.h"
 #include "shared/view/working_values.h"
 
 namespace shared::view {
@@ -34,9 +35,5 @@ Hero hero(const ViewCtx& ctx, const app::Query& shown, const WorkingValues& v);
 // "12% more than last week ↑" / "5% less than the previous day ↓", Turkish
 // "Geçen haftaya göre %12 fazla ↑". 0 counts as more.
 std::string comparison_text(const ViewCtx& ctx, double pct, std::string_view reference);
-
-// "Ios/Week/2025-01-06": the device, the mode and the first day of the
-// period; the same query always gives the same key.
-std::string period_key(const app::Query& shown);
 
 }  // namespace shared::view
