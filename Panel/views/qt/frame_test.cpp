@@ -59,10 +59,10 @@ TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
 
   set(doc, {}, "preparing", nullptr);
   h.show(doc);
-  QTest::qWait(120);
+  h.step(120);
   EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
   EXPECT_LT(sheet->opacity(), 1);
-  QTest::qWait(400);
+  h.step(400);
   EXPECT_EQ(sheet->opacity(), 0);
   EXPECT_TRUE(h.findAll("preparingView").isEmpty());
 }
