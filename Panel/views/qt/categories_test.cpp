@@ -2,6 +2,9 @@
 // their events byte for byte, and the lazy list of a thousand apps.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QQuickItem>
+
 #include "Panel/testing/view_fixture.h"
 #include "Panel/views/qt/category_rows_model.h"
 #include "Panel/views/testing/screens_harness.h"
@@ -99,6 +102,59 @@ TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
   h.settle();
   h.click(h.find("continueButton"));
   EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":"continue"})"}));
+}
+
+// A stand-in for the host's options button that counts its clicks.
+class CountingButton : public QQuickItem {
+ public:
+  CountingButton() {
+    setObjectName(QStringLiteral("testAccessory"));
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setImplicitSize(40, 24);
+  }
+  int clicks = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(PanelHeader, TheAccessoryStaysReachableThroughScreenChanges) {
+  CountingButton accessory;
+  ScreensHarness h;
+  h.env->setAccessory(&accessory);
+  auto dashboard = categoriesView();
+  set(dashboard, {}, "categories", nullptr);
+  h.open(dashboard);
+  int clicks = 0;
+  // Shown and clickable inside the header of the screen named by `holder`.
+  auto reachableIn = [&](const char* holder) {
+    SCOPED_TRACE(holder);
+    QQuickItem* screen = h.find(holder);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(&accessory));
+    EXPECT_TRUE(accessory.isVisible());
+    h.click(&accessory);
+    EXPECT_EQ(accessory.clicks, ++clicks);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    reachableIn("panelHeader");
+    h.show(categoriesView());  // "Change Category…"
+    h.settle();
+    reachableIn("categoriesList");
+    h.click(h.find("doneButton"));
+    EXPECT_EQ(h.takeSent(), (Sent{R"("CloseCategories")"}));
+    h.show(dashboard);
+    h.settle();
+  }
+  reachableIn("panelHeader");
+  h.show(setupView());
+  h.settle();
+  reachableIn("accessoryRow");
+  h.show(dashboard);
+  h.settle();
+  reachableIn("panelHeader");
 }
 
 TEST(PreparingSheet, TakesClicksAndShowsItsProgress) {
