@@ -160,12 +160,24 @@ TEST(PanelHeader, TheAccessoryStaysReachableThroughScreenChanges) {
 TEST(PreparingSheet, TakesClicksAndShowsItsProgress) {
   ScreensHarness h;
   auto doc = testing::preparingOverDashboard();
+  set(doc, {}, "device", "ios");
+  set(doc, {}, "prevDisabled", false);
   h.open(doc);
   auto* track = h.find("progressTrack");
   EXPECT_EQ(h.find("progressFill")->width(), 0.25 * track->width());
-  h.click(h.find("preparingView"), QPointF(h.find("preparingView")->width() / 2, 150));
-  h.key(Qt::Key_Left);  // the step button below sits under the sheet; the key still steps
-  EXPECT_EQ(h.takeSent().size(), 0u);  // prevDisabled is true in this view model
+  // Clicks where the dashboard below would react: another device, the back
+  // step, the chart's bars. The sheet takes them all.
+  QQuickItem* sheet = h.find("preparingView");
+  for (QQuickItem* under : {h.findIn(h.find("devicePicker"), "option_mac"), h.find("prevButton"), h.find("usageChart")}) {
+    ASSERT_NE(under, nullptr);
+    h.reveal(under);
+    const QPointF at = sheet->mapFromScene(under->mapToScene(QPointF(under->width() / 2, under->height() / 2)));
+    ASSERT_TRUE(sheet->contains(at));
+    h.click(sheet, at);
+  }
+  EXPECT_EQ(h.takeSent(), Sent{});
+  h.key(Qt::Key_Left);  // the keys still step the period under the sheet
+  EXPECT_EQ(h.takeSent(), Sent{R"("Prev")"});
   set(doc, {"preparing"}, "fraction", nullptr);
   h.show(doc);
   h.settle();

@@ -2,6 +2,8 @@
 // shows, and the events the controls send to the core, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -57,14 +59,56 @@ TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
   EXPECT_EQ(sheet->opacity(), 1);
   EXPECT_FALSE(h.findAll("dashboardView").isEmpty());  // under the sheet
 
+  const QString title = h.find("preparingTitle")->property("text").toString();
+  ASSERT_FALSE(title.isEmpty());
+
   set(doc, {}, "preparing", nullptr);
   h.show(doc);
   h.step(120);
   EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
   EXPECT_LT(sheet->opacity(), 1);
+  // The sheet keeps its last texts while it fades.
+  EXPECT_EQ(h.find("preparingTitle")->property("text").toString(), title);
+  EXPECT_FALSE(h.find("preparingCount")->property("text").toString().trimmed().isEmpty());
   h.step(400);
   EXPECT_EQ(sheet->opacity(), 0);
   EXPECT_TRUE(h.findAll("preparingView").isEmpty());
+
+  // A sheet that comes again shows the new record's texts.
+  set(doc, {}, "preparing", util::json::Object{{"title", "Again"}, {"note", "n"}, {"fraction", nullptr},
+                                              {"count", nullptr}, {"percent", nullptr}, {"remaining", "r"}});
+  h.show(doc);
+  h.finishMotions();
+  EXPECT_EQ(h.find("preparingTitle")->property("text").toString(), "Again");
+}
+
+// In the dark palette nothing under the sheet reads through it: where the
+// header's title lies under it, every pixel is the sheet's.
+TEST(PanelView, PreparingSheetHidesTheScreenInTheDarkPalette) {
+  const QPalette before = QGuiApplication::palette();
+  QPalette dark;
+  dark.setColor(QPalette::Window, Qt::black);
+  dark.setColor(QPalette::WindowText, Qt::white);
+  QGuiApplication::setPalette(dark);
+  {
+    ScreensHarness h;
+    h.open(testing::preparingOverDashboard());
+    QQuickItem* title = h.find("headerTitle");
+    const QRect under = title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toRect();
+    ASSERT_TRUE(under.isValid());
+    const QImage image = h.view->grabWindow();
+    const QColor sheet = image.pixelColor(under.topLeft() - QPoint(4, 4));
+    EXPECT_LT(sheet.lightness(), 60) << "not the dark palette";
+    int through = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y)
+      for (int x = under.left(); x <= under.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - sheet.red()) + std::abs(c.green() - sheet.green()) + std::abs(c.blue() - sheet.blue()) > 3)
+          ++through;
+      }
+    EXPECT_EQ(through, 0) << "pixels of the title read through the sheet";
+  }
+  QGuiApplication::setPalette(before);
 }
 
 TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
