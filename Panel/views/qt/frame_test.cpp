@@ -111,6 +111,62 @@ TEST(PanelView, PreparingSheetHidesTheScreenInTheDarkPalette) {
   QGuiApplication::setPalette(before);
 }
 
+// Every item under `root` that takes clicks (buttons, options, the chart),
+// with its rectangle in the window.
+void controls(QQuickItem* root, QList<std::pair<QQuickItem*, QRectF>>& out) {
+  for (QQuickItem* child : root->childItems()) {
+    if (!child->isVisible() || child->width() <= 0) continue;
+    if (child->acceptedMouseButtons() != Qt::NoButton)
+      out.append({child, child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))});
+    controls(child, out);
+  }
+}
+
+// Names an item for a failure: its own object name or its nearest named
+// parent's.
+std::string nameOf(QQuickItem* item) {
+  for (QQuickItem* i = item; i != nullptr; i = i->parentItem())
+    if (!i->objectName().isEmpty()) return i->objectName().toStdString();
+  return "?";
+}
+
+TEST(DashboardFrame, EveryControlStaysInTheColumnFromTheSmallestWindowUp) {
+  // The panel window's minimum width (Dwellbook/app/panel_window.h) and the
+  // first widths above it, with the longest pickers: all devices, all time.
+  constexpr int kMinimumWidth = 520;
+  testing::HarnessOptions options;
+  options.size = QSize(kMinimumWidth, 1600);
+  ScreensHarness h(options);
+  auto doc = dashboardView();
+  set(doc, {"t"}, "allDevices", "All Devices");
+  set(doc, {"t"}, "all", "All");
+  set(doc, {}, "banner", "Screen Time sharing is off, so the iPhones' usage stays on them.");
+  h.open(doc);
+  for (int width : {kMinimumWidth, kMinimumWidth + 1, 530, 540, 550, 560, 570, 580, 600, 700}) {
+    SCOPED_TRACE(width);
+    h.view->resize(width, 1600);
+    h.finishMotions();
+    QQuickItem* column = h.find("dashboardColumn");
+    const QRectF inside = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()));
+    EXPECT_DOUBLE_EQ(inside.left(), 16);
+    EXPECT_DOUBLE_EQ(inside.right(), width - 16);
+    ASSERT_EQ(h.findIn(h.find("devicePicker"), "option_all") != nullptr, true);
+    ASSERT_EQ(h.findIn(h.find("modePicker"), "option_all") != nullptr, true);
+    QList<std::pair<QQuickItem*, QRectF>> found;
+    controls(column, found);
+    EXPECT_GT(found.size(), 20);
+    for (const auto& [item, rect] : found) {
+      EXPECT_GE(rect.left(), inside.left() - 0.5) << nameOf(item);
+      EXPECT_LE(rect.right(), inside.right() + 0.5) << nameOf(item);
+    }
+  }
+  // Wide enough, the pickers share one line, the period picker at its end.
+  QQuickItem* device = h.find("devicePicker");
+  QQuickItem* mode = h.find("modePicker");
+  EXPECT_DOUBLE_EQ(device->mapToScene(QPointF(0, 0)).y(), mode->mapToScene(QPointF(0, 0)).y());
+  EXPECT_DOUBLE_EQ(mode->mapToScene(QPointF(mode->width(), 0)).x(), 700 - 16);
+}
+
 TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {
   ScreensHarness h;
   auto doc = dashboardView();
