@@ -1,6 +1,8 @@
 #include "Panel/cards/usage_chart_item.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 #include <algorithm>
 #include <functional>
 
@@ -50,7 +52,7 @@ BarShape lerp(const BarShape& from, const BarShape& to, double t, double baselin
 }  // namespace
 
 UsageChartItem::UsageChartItem(QQuickItem* parent)
-    : BarChartItem(parent) {
+    : BarChartItem(parent), click_(QGuiApplication::styleHints()->startDragDistance()) {
   setAcceptedMouseButtons(Qt::LeftButton);
   setImplicitHeight(usageChartLook(Platform::Mac).height);
 }
@@ -214,12 +216,20 @@ void UsageChartItem::updateTip() {
   tip_.setShown(true, hoverMs());
 }
 
-void UsageChartItem::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void UsageChartItem::mousePressEvent(QMouseEvent* event) {
+  click_.press(barAt(event->position()), event->position());
+  event->accept();
+}
+
+void UsageChartItem::mouseMoveEvent(QMouseEvent* event) { click_.move(event->position()); }
 
 void UsageChartItem::mouseReleaseEvent(QMouseEvent* event) {
   // The tip goes away first; the pointer's next move shows it again.
   setHover(std::nullopt);
-  if (const std::optional<int> index = barAt(event->position())) emit barClicked(*index);
+  if (const std::optional<int> index = click_.release(barAt(event->position()), event->position()))
+    emit barClicked(*index);
 }
+
+void UsageChartItem::mouseUngrabEvent() { click_.cancel(); }
 
 }  // namespace panel::cards

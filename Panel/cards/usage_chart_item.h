@@ -1,13 +1,15 @@
 // UsageChart: the summary card's stacked bar chart, painted. Bars grow in
 // when the chart first appears and move to new heights when new figures
 // arrive; the pointer over a bar shows its tip; a click on a bar reports its
-// index (barClicked), which the card sends as {"BarClicked": index}.
+// index (barClicked), which the card sends as {"BarClicked": index}; a
+// press dragged across the chart reports nothing.
 #pragma once
 
 #include <QVariant>
 #include <optional>
 
 #include "Panel/cards/bar_chart_item.h"
+#include "Panel/cards/bar_click.h"
 #include "Panel/cards/usage_chart_geometry.h"
 #include "Panel/model/chart_types.h"
 
@@ -44,7 +46,9 @@ class UsageChartItem : public BarChartItem {
   void lookChanged() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
   std::optional<int> barAt(QPointF point) const override;
   void updateTip() override;
 
@@ -52,6 +56,7 @@ class UsageChartItem : public BarChartItem {
   model::ChartVm chart_;
   model::ChartVm previous_;  // what the bars move from
   QVariant chartValue_;
+  BarClick click_;
 };
 
 }  // namespace panel::cards

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -105,6 +107,36 @@ TEST(UsageChartItem, HoverShowsTheTipAndAClickSendsTheBarOnce) {
   EXPECT_EQ(clicked.count(), 1);
   QTest::mouseMove(&stage.window(), QPoint(onBar.x(), 190));
   EXPECT_EQ(chart.hoveredBar(), -1);
+}
+
+TEST(UsageChartItem, ASweepAcrossTheBarsIsNoClick) {
+  Stage stage;
+  UsageChartItem chart;
+  chart.setChart(monthDashboard().chart);
+  stage.show(chart, 420);
+  QSignalSpy clicked(&chart, &UsageChartItem::barClicked);
+  const UsageChartFrame f = chart.frame();
+  const QPoint bar5 = barCentre(f, 5, 100).toPoint();
+  const QPoint bar9 = barCentre(f, 9, 100).toPoint();
+  const int drag = QGuiApplication::styleHints()->startDragDistance();
+
+  // Pressed on one bar, released on another.
+  QTest::mousePress(&stage.window(), Qt::LeftButton, {}, bar5);
+  QTest::mouseMove(&stage.window(), bar9);
+  QTest::mouseRelease(&stage.window(), Qt::LeftButton, {}, bar9);
+  // Swept away and back: the release lands on the pressed bar, still a drag.
+  QTest::mousePress(&stage.window(), Qt::LeftButton, {}, bar5);
+  QTest::mouseMove(&stage.window(), bar9);
+  QTest::mouseMove(&stage.window(), bar5);
+  QTest::mouseRelease(&stage.window(), Qt::LeftButton, {}, bar5);
+  EXPECT_EQ(clicked.count(), 0);
+
+  // A hand that shakes less than the drag distance still clicks.
+  QTest::mousePress(&stage.window(), Qt::LeftButton, {}, bar5);
+  QTest::mouseMove(&stage.window(), bar5 + QPoint(0, drag / 2));
+  QTest::mouseRelease(&stage.window(), Qt::LeftButton, {}, bar5 + QPoint(0, drag / 2));
+  ASSERT_EQ(clicked.count(), 1);
+  EXPECT_EQ(clicked.front().front().toInt(), 5);
 }
 
 TEST(UsageChartItem, AHoveredBarThatGoesAwayShowsNoTip) {

@@ -250,7 +250,10 @@ void PanelCore::checkWaiter(std::shared_ptr<Waiter> waiter) {
   QMetaObject::invokeMethod(
       this,
       [this, waiter = std::move(waiter)]() mutable {
-        if (quiet()) waiter->done();
+        // The deadline may have passed during the turn, and with it this
+        // call's own wake-up, which found the waiter out of the list: a
+        // waiter put back now would wait until quiet, past its limit.
+        if (quiet() || clock_.sinceBoot() >= waiter->deadline) waiter->done();
         else settledWaiters_.push_back(std::move(waiter));
       },
       Qt::QueuedConnection);

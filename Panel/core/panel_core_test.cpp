@@ -422,6 +422,22 @@ TEST_F(PanelCoreTest, SettledGivesUpAtItsLimit) {
   ASSERT_TRUE(panel::testing::spinUntil([&] { return first && second; }));
 }
 
+TEST_F(PanelCoreTest, SettledKeepsItsLimitWhenTwoDeadlinesPassInOneTurn) {
+  host->hold();
+  replyWith(effects({data(1, R"({"kind":"status"})")}));
+  bool shortDone = false, longDone = false;
+  core.settled(5s, [&] { longDone = true; });
+  core.settled(2500ms, [&] { shortDone = true; });
+  drainEvents();
+  // Both wake-ups run in this one step: the short one's takes the long
+  // waiter out of the list to look at it again (one turn later), and the
+  // long one's then finds the list empty.
+  clock.advance(6s);
+  drainEvents();
+  EXPECT_TRUE(shortDone);
+  EXPECT_TRUE(longDone);
+}
+
 TEST(PanelCoreSystemClock, SettledLimitIsReal) {
   auto bridge = std::make_shared<panel::testing::FakeBridge>();
   auto host = std::make_shared<panel::testing::RecordingHost>();

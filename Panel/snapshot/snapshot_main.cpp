@@ -5,11 +5,19 @@
 //   dwb-panel-snapshot --data DIR --width 480 --out day.png
 //       [--device ios|mac|all] [--mode day|week|month|all] [--anchor YYYY-MM-DD]
 //       [--categories] [--dark]
+//   dwb-panel-snapshot --data DIR --width 520 --out first.png --preparing
+//       [--height 640] [--dark]
 //
 // The panel core runs against the kit in this process (its real bridge and
 // host); the events that pick the device, period and day are sent before
 // the picture is taken, and the core is let settle after each.
+//
+// --preparing draws the window as a first run shows it: the preparing sheet
+// over the screen, `--height` points high. The history's events are held
+// back, so the core stays at its first load, polls the kit's progress and
+// shows its preparing screen.
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -18,15 +26,18 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "Panel/core/panel_core.h"
 #include "Panel/kit/kit_bridge.h"
 #include "Panel/views/qt/engine.h"
 #include "Panel/views/qt/screens.h"
 #include "dwbkit/kit_state.h"
+#include "dwbkit/request.h"
 
 Q_IMPORT_QML_PLUGIN(Dwellbook_PanelPlugin)
 
@@ -47,9 +58,77 @@ void send(panel::PanelCore& core, const QString& name, const QVariant& value) {
   settle(core);
 }
 
+// Holds the kit's "/api/events" answers back until release(): the core's
+// first load does not end while they are held. Requests run on the core's
+// data workers, so a held one blocks only its worker.
+class EventsGate {
+ public:
+  panel::HostReply request(std::string_view pathAndQuery) {
+    if (pathAndQuery.starts_with("/api/events")) {
+      std::unique_lock lock(mutex_);
+      open_.wait(lock, [this] { return released_; });
+    }
+    dwbkit::Reply reply = dwbkit::request(pathAndQuery);
+    return panel::HostReply{reply.status, std::move(reply.body)};
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    open_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_;
+  bool released_ = false;
+};
+
 int fail(const QString& message) {
   std::fprintf(stderr, "dwb-panel-snapshot: %s\n", qPrintable(message));
   return 2;
+}
+
+// Loads a root of the panel for still `screens` into `view`, or fails.
+bool loadRoot(QQuickView& view, panel::views::Screens& screens, const QString& root) {
+  // The header as the application shows it, with the build's donation link.
+  screens.setDonation(QString::fromUtf8(DWB_DONATION_LABEL), QUrl(QString::fromUtf8(DWB_DONATION_PAGE)));
+  panel::views::prepareEngine(*view.engine());
+  view.setInitialProperties({{"screens", QVariant::fromValue(&screens)}});
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/%1.qml").arg(root)));
+  return view.errors().isEmpty() && view.rootObject() != nullptr;
+}
+
+int save(QQuickView& view, const QString& out) {
+  const QImage image = view.grabWindow();
+  if (image.isNull() || !image.save(out, "PNG")) return fail("could not write " + out);
+  std::printf("%s: %dx%d\n", qPrintable(out), image.width(), image.height());
+  return 0;
+}
+
+// The window of a first run: waits (at most 20 s) for the core's preparing
+// screen, then draws the panel's root, the sheet over the screen.
+int drawPreparing(panel::PanelCore& core, EventsGate& gate, const QCommandLineParser& args, int width, int height) {
+  // The held requests end before the core does, which waits for them.
+  struct Release {
+    EventsGate& gate;
+    ~Release() { gate.release(); }
+  } release{gate};
+  QElapsedTimer waited;
+  waited.start();
+  while (!(core.vm() && core.vm()->preparing) && waited.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  if (!(core.vm() && core.vm()->preparing)) return fail("the core showed no preparing screen");
+
+  panel::views::Screens screens(core, panel::views::Screens::Mode::Still);
+  QQuickView view;
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  if (!loadRoot(view, screens, QStringLiteral("PanelView"))) return fail("the panel view did not load");
+  view.resize(width, height);
+  view.show();
+  for (int round = 0; round < 20; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return save(view, args.value("out"));
 }
 
 }  // namespace
@@ -70,12 +149,20 @@ int main(int argc, char** argv) {
                    {"mode", "day, week, month or all.", "mode"},
                    {"anchor", "The day to show, YYYY-MM-DD.", "day"},
                    {"categories", "Draw the categories screen."},
+                   {"preparing", "Draw the window of a first run: the preparing sheet over the screen."},
+                   {"height", "The window's height in points, with --preparing.", "points", "640"},
                    {"dark", "Draw the dark appearance."}});
   args.process(app);
   if (!args.isSet("data") || !args.isSet("out")) return fail("--data and --out are required");
   bool ok = false;
   const int width = args.value("width").toInt(&ok);
   if (!ok || width < 200 || width > 4000) return fail("--width must be a whole number from 200 to 4000");
+  const bool preparing = args.isSet("preparing");
+  const int height = args.value("height").toInt(&ok);
+  if (preparing && (!ok || height < 200 || height > 4000))
+    return fail("--height must be a whole number from 200 to 4000");
+  if (preparing && (args.isSet("device") || args.isSet("mode") || args.isSet("anchor") || args.isSet("categories")))
+    return fail("--preparing draws the first run's screen: no --device, --mode, --anchor or --categories");
 
   if (args.isSet("dark")) {
     QPalette dark;
@@ -86,9 +173,13 @@ int main(int argc, char** argv) {
 
   dwbkit::init(args.value("data").toStdString(), "us");
   auto bridge = std::make_shared<panel::KitBridge>();
-  auto host = std::make_shared<panel::KitHost>();
+  EventsGate gate;
+  auto host = preparing ? std::make_shared<panel::KitHost>(panel::KitHost::Shell{
+                              .request = [&gate](std::string_view path) { return gate.request(path); }})
+                        : std::make_shared<panel::KitHost>();
   panel::PanelCore core(bridge, host);
   core.start();
+  if (preparing) return drawPreparing(core, gate, args, width, height);
   settle(core);
   if (args.isSet("device")) send(core, "SetDevice", args.value("device"));
   if (args.isSet("mode")) send(core, "SetMode", args.value("mode"));
@@ -97,13 +188,8 @@ int main(int argc, char** argv) {
   if (!core.hasViewModel()) return fail("the core published no view model");
 
   panel::views::Screens screens(core, panel::views::Screens::Mode::Still);
-  // The header as the application shows it, with the build's donation link.
-  screens.setDonation(QString::fromUtf8(DWB_DONATION_LABEL), QUrl(QString::fromUtf8(DWB_DONATION_PAGE)));
   QQuickView view;
-  panel::views::prepareEngine(*view.engine());
-  view.setInitialProperties({{"screens", QVariant::fromValue(&screens)}});
-  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dwellbook/Panel/PanelSnapshot.qml")));
-  if (!view.errors().isEmpty() || !view.rootObject()) return fail("the snapshot view did not load");
+  if (!loadRoot(view, screens, QStringLiteral("PanelSnapshot"))) return fail("the snapshot view did not load");
   QQuickItem* root = view.rootObject();
   root->setWidth(width);
   view.resize(width, 100);
@@ -118,8 +204,5 @@ int main(int argc, char** argv) {
   }
   settle(core);
   QCoreApplication::processEvents();
-  const QImage image = view.grabWindow();
-  if (image.isNull() || !image.save(args.value("out"), "PNG")) return fail("could not write " + args.value("out"));
-  std::printf("%s: %dx%d\n", qPrintable(args.value("out")), image.width(), image.height());
-  return 0;
+  return save(view, args.value("out"));
 }

@@ -1,6 +1,7 @@
 // dwb-panel-snapshot end to end: a demo history is written and collected by
 // dwb-demo, and the tool draws it to a PNG of the asked width whose corner
-// has the panel's background and whose column holds a card.
+// has the panel's background and whose column holds a card, and the window
+// of a first run with its preparing sheet.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -41,8 +42,33 @@ TEST(PanelSnapshotTool, DrawsTheDemoHistory) {
   for (int y = 150; y < image.height() && !card; y += 10) card = image.pixelColor(260, y) == QColor(Qt::white);
   EXPECT_TRUE(card);
 
+  // The window of a first run in the dark palette: the preparing sheet, dark
+  // and opaque over the screen, with its white title and the accent bar.
+  const QString first = dir.filePath("first.png");
+  ASSERT_EQ(run(DWB_PANEL_SNAPSHOT,
+                {"--data", dir.filePath("data"), "--width", "520", "--out", first, "--preparing", "--height", "600",
+                 "--dark"},
+                env),
+            0);
+  const QImage sheet(first);
+  ASSERT_EQ(sheet.size(), QSize(520, 600));
+  EXPECT_LT(sheet.pixelColor(2, 2).lightness(), 40);
+  bool title = false, bar = false;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QColor c = sheet.pixelColor(x, y);
+      title = title || c.lightness() > 240;
+      bar = bar || (c.blue() > 200 && c.red() < 60);
+    }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(bar);
+
   // Bad input: a clear error and no picture.
   EXPECT_NE(run(DWB_PANEL_SNAPSHOT, {"--data", dir.filePath("data"), "--width", "12", "--out", dir.filePath("x.png")}, env),
+            0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+  EXPECT_NE(run(DWB_PANEL_SNAPSHOT,
+                {"--data", dir.filePath("data"), "--preparing", "--mode", "day", "--out", dir.filePath("x.png")}, env),
             0);
   EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
 }

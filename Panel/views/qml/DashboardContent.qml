@@ -84,18 +84,32 @@ Item {
                     visible: !content.iphone
                     width: parent.width
                     spacing: 10
-                    RowLayout {
+                    // The two pickers on one line, 8 + at least 8 + 8 apart,
+                    // the period picker at the trailing edge; where the
+                    // column is too narrow for both (the smallest window,
+                    // longer labels) the period picker wraps under the
+                    // device picker.
+                    FlowLayout {
+                        objectName: "pickersRow"
                         Layout.fillWidth: true
-                        spacing: 8
-                        Segmented {
-                            objectName: "devicePicker"
-                            visible: content.f.showsDevicePicker === true
-                            value: content.f.device || ""
-                            options: content.f.deviceOptions || []
-                            glideMs: Rules.motionMs("segmented", content.screens.env.still)
-                            onPicked: (v) => content.screens.pickDevice(v)
+                        spacing: 24
+                        lineSpacing: 8
+                        justify: true
+                        // Holds the device picker's place, empty without it,
+                        // so the period picker stays at the trailing edge.
+                        Item {
+                            implicitWidth: devicePicker.visible ? devicePicker.implicitWidth : 0
+                            implicitHeight: devicePicker.implicitHeight
+                            Segmented {
+                                id: devicePicker
+                                objectName: "devicePicker"
+                                visible: content.f.showsDevicePicker === true
+                                value: content.f.device || ""
+                                options: content.f.deviceOptions || []
+                                glideMs: Rules.motionMs("segmented", content.screens.env.still)
+                                onPicked: (v) => content.screens.pickDevice(v)
+                            }
                         }
-                        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
                         Segmented {
                             objectName: "modePicker"
                             value: content.f.mode || ""

@@ -78,11 +78,10 @@ Item {
             HoverHandler { id: copyHover }
             PlainButtonLabel { id: copyLabel; text: header.copy ? header.copy.label : "" }
         }
-        Item {
+        AccessorySlot {
+            objectName: "headerAccessory"
             visible: header.accessory !== null
-            implicitWidth: header.accessory ? header.accessory.implicitWidth : 0
-            implicitHeight: header.accessory ? header.accessory.implicitHeight : 0
-            Component.onCompleted: if (header.accessory) header.accessory.parent = this
+            accessory: header.accessory
         }
     }
 }

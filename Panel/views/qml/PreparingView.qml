@@ -2,19 +2,21 @@
 // history are fetched: the application's icon, title, note, a progress bar
 // (a gliding capsule while the total is unknown), the count and percentage,
 // and the time remaining. It takes every click so nothing reaches the
-// screen below.
+// screen below. Without a blur to frost it, the sheet is the panel's
+// background, opaque, so nothing of the screen below reads through; it
+// keeps its last texts while it fades out.
 import QtQuick
 import Dwellbook.Panel
 
 Rectangle {
     id: sheet
     required property Screens screens
-    property var p: screens.preparing
+    property var p: screens.preparingSheet
     readonly property bool still: screens.env.still
     readonly property bool known: p !== null && p !== undefined && p.fraction !== null && p.fraction !== undefined
 
     objectName: "preparingView"
-    color: Qt.rgba(Theme.panelBackground.r, Theme.panelBackground.g, Theme.panelBackground.b, 0.92)
+    color: Theme.panelBackground
     Accessible.role: Accessible.StaticText
     Accessible.name: p ? [p.title, p.note, p.count || "", p.percent || "", p.remaining].join(" ") : ""
 

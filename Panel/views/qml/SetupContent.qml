@@ -27,15 +27,12 @@ Item {
             visible: setup.showsHeader
             width: parent.width
             height: Math.max(28, accessoryHolder.height)
-            Item {
+            AccessorySlot {
                 id: accessoryHolder
                 x: parent.width - width
-                width: childrenRect.width
-                height: childrenRect.height
-                Component.onCompleted: {
-                    const a = setup.screens.env.accessory
-                    if (a && setup.showsHeader) a.parent = accessoryHolder
-                }
+                width: implicitWidth
+                height: implicitHeight
+                accessory: setup.screens.env.accessory
             }
         }
         AppMark { visible: setup.showsHeader; width: 72; height: 72; anchors.horizontalCenter: parent.horizontalCenter }

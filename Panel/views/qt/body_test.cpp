@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "Panel/testing/manual_clock.h"
 #include "Panel/testing/view_fixture.h"
+#include "Panel/views/qt/swipe_area.h"
 #include "Panel/views/testing/screens_harness.h"
 
 namespace panel::views {
@@ -94,7 +96,7 @@ TEST(DashBody, UpdatedLineSendsUpdateNowWhileEnabled) {
 
   set(doc, {}, "refreshing", true);
   h.show(doc);
-  h.settle();
+  h.finishMotions();  // the spinner fades in
   EXPECT_EQ(h.find("updateNowLink")->property("accessibleName").toString(), "Updating…");
   EXPECT_TRUE(h.find("updatedSpinner")->isVisible());
   h.click(h.find("updateNowLink"));
@@ -111,26 +113,75 @@ TEST(DashBody, CardEventsKeepWholeNumbers) {
   EXPECT_EQ(h.takeSent(), (Sent{R"({"BarClicked":2})", R"({"BarClicked":3})", R"("ClearHour")"}));
 }
 
-void wheel(QQuickWindow* window, QPointF at, QPoint pixels, Qt::ScrollPhase phase) {
-  QWheelEvent event(at, window->mapToGlobal(at), pixels, pixels * 2, Qt::NoButton, Qt::NoModifier, phase, false);
-  QCoreApplication::sendEvent(window, &event);
+// One wheel event as a platform layer hands it to the window.
+struct Wheel {
+  Qt::ScrollPhase phase = Qt::NoScrollPhase;
+  QPoint pixels;
+  QPoint angle;
+  int afterMs = 16;  // since the event before
+};
+
+// Wheel events of two swipes, back then forward, shaped as each of Qt's
+// platform layers delivers them (see scrollFacts), with a mouse wheel turned
+// between them where the layer has one.
+struct Layer {
+  const char* name;
+  bool touchpadDevice;  // the event's device is typed as a touchpad
+  std::vector<Wheel> events;
+};
+
+std::vector<Layer> layers() {
+  using W = Wheel;
+  return {
+      {"macOS: phases and momentum",
+       false,
+       {W{Qt::ScrollBegin, {50, 2}, {100, 4}}, W{Qt::ScrollUpdate, {50, 2}, {100, 4}}, W{Qt::ScrollUpdate, {100, 0}, {200, 0}},
+        W{Qt::ScrollEnd, {}, {}}, W{Qt::ScrollMomentum, {300, 0}, {600, 0}}, W{Qt::ScrollEnd, {}, {}},
+        W{Qt::ScrollBegin, {-95, 0}, {-190, 0}, 40}}},
+      {"Wayland, finger: phases whose begin and end carry no distance",
+       false,
+       {W{Qt::ScrollBegin, {}, {}}, W{Qt::ScrollUpdate, {60, 0}, {720, 0}}, W{Qt::ScrollUpdate, {60, 0}, {720, 0}},
+        W{Qt::ScrollEnd, {}, {}}, W{Qt::NoScrollPhase, {}, {120, 0}, 40},  // a wheel click
+        W{Qt::ScrollBegin, {}, {}, 40}, W{Qt::ScrollUpdate, {-60, 0}, {-720, 0}}, W{Qt::ScrollUpdate, {-60, 0}, {-720, 0}},
+        W{Qt::ScrollEnd, {}, {}}}},
+      {"X11, libinput touchpad: no phase, angle deltas alone",
+       true,
+       {W{Qt::NoScrollPhase, {}, {400, 0}}, W{Qt::NoScrollPhase, {}, {400, 0}}, W{Qt::NoScrollPhase, {}, {400, 0}},
+        W{Qt::NoScrollPhase, {}, {-400, 8}, 300}, W{Qt::NoScrollPhase, {}, {-400, 0}}, W{Qt::NoScrollPhase, {}, {-400, 0}}}},
+      {"X11, a driver with pixel deltas: no phase",
+       false,
+       {W{Qt::NoScrollPhase, {50, 0}, {50, 0}}, W{Qt::NoScrollPhase, {50, 0}, {50, 0}}, W{Qt::NoScrollPhase, {50, 0}, {50, 0}},
+        W{Qt::NoScrollPhase, {}, {120, 0}, 40},  // a wheel click
+        W{Qt::NoScrollPhase, {-50, 0}, {-50, 0}, 300}, W{Qt::NoScrollPhase, {-50, 0}, {-50, 0}}}},
+  };
 }
 
-TEST(DashBody, TwoFingerSwipeStepsOncePerGesture) {
-  ScreensHarness h;
-  auto doc = dashboardView();
-  set(doc, {}, "prevDisabled", false);
-  set(doc, {}, "nextDisabled", false);
-  h.open(doc);
-  const QPointF at = h.find("summaryCard")->mapToScene(QPointF(40, 40));
-  wheel(h.view.get(), at, {50, 2}, Qt::ScrollBegin);
-  wheel(h.view.get(), at, {50, 2}, Qt::ScrollUpdate);  // 100 > 90: steps back
-  wheel(h.view.get(), at, {100, 0}, Qt::ScrollUpdate);  // same gesture: not again
-  wheel(h.view.get(), at, {0, 0}, Qt::ScrollEnd);
-  wheel(h.view.get(), at, {300, 0}, Qt::ScrollMomentum);  // momentum never
-  wheel(h.view.get(), at, {-95, 0}, Qt::ScrollBegin);  // a new gesture forward
-  h.settle();
-  EXPECT_EQ(h.takeSent(), (Sent{R"("Prev")", R"("Next")"}));
+TEST(DashBody, TwoFingerSwipesStepOncePerGestureOnEveryPlatformLayer) {
+  const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
+                                 QPointingDevice::PointerType::Finger,
+                                 QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 5, 0);
+  for (const Layer& layer : layers()) {
+    SCOPED_TRACE(layer.name);
+    ScreensHarness h;
+    auto doc = dashboardView();
+    set(doc, {}, "prevDisabled", false);
+    set(doc, {}, "nextDisabled", false);
+    h.open(doc);
+    panel::testing::ManualClock clock;
+    auto* swipe = qobject_cast<SwipeArea*>(h.find("trackpadSwipe"));
+    ASSERT_NE(swipe, nullptr);
+    swipe->setClock(clock);
+    const QPointF at = h.find("summaryCard")->mapToScene(QPointF(40, 40));
+    for (const Wheel& w : layer.events) {
+      clock.advance(std::chrono::milliseconds(w.afterMs));
+      const QPointingDevice* device = layer.touchpadDevice ? &touchpad : QPointingDevice::primaryPointingDevice();
+      QWheelEvent event(at, h.view->mapToGlobal(at), w.pixels, w.angle, Qt::NoButton, Qt::NoModifier, w.phase, false,
+                        Qt::MouseEventNotSynthesized, device);
+      QCoreApplication::sendEvent(h.view.get(), &event);
+    }
+    h.settle();
+    EXPECT_EQ(h.takeSent(), (Sent{R"("Prev")", R"("Next")"}));
+  }
 }
 
 TEST(DashBody, SectionsFollowTheViewModel) {

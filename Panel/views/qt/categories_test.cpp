@@ -2,6 +2,9 @@
 // their events byte for byte, and the lazy list of a thousand apps.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+#include <QQuickItem>
+
 #include "Panel/testing/view_fixture.h"
 #include "Panel/views/qt/category_rows_model.h"
 #include "Panel/views/testing/screens_harness.h"
@@ -101,15 +104,80 @@ TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
   EXPECT_EQ(h.takeSent(), (Sent{R"({"SetupAction":"continue"})"}));
 }
 
+// A stand-in for the host's options button that counts its clicks.
+class CountingButton : public QQuickItem {
+ public:
+  CountingButton() {
+    setObjectName(QStringLiteral("testAccessory"));
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setImplicitSize(40, 24);
+  }
+  int clicks = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent*) override { ++clicks; }
+};
+
+TEST(PanelHeader, TheAccessoryStaysReachableThroughScreenChanges) {
+  CountingButton accessory;
+  ScreensHarness h;
+  h.env->setAccessory(&accessory);
+  auto dashboard = categoriesView();
+  set(dashboard, {}, "categories", nullptr);
+  h.open(dashboard);
+  int clicks = 0;
+  // Shown and clickable inside the header of the screen named by `holder`.
+  auto reachableIn = [&](const char* holder) {
+    SCOPED_TRACE(holder);
+    QQuickItem* screen = h.find(holder);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isAncestorOf(&accessory));
+    EXPECT_TRUE(accessory.isVisible());
+    h.click(&accessory);
+    EXPECT_EQ(accessory.clicks, ++clicks);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    reachableIn("panelHeader");
+    h.show(categoriesView());  // "Change Category…"
+    h.settle();
+    reachableIn("categoriesList");
+    h.click(h.find("doneButton"));
+    EXPECT_EQ(h.takeSent(), (Sent{R"("CloseCategories")"}));
+    h.show(dashboard);
+    h.settle();
+  }
+  reachableIn("panelHeader");
+  h.show(setupView());
+  h.settle();
+  reachableIn("accessoryRow");
+  h.show(dashboard);
+  h.settle();
+  reachableIn("panelHeader");
+}
+
 TEST(PreparingSheet, TakesClicksAndShowsItsProgress) {
   ScreensHarness h;
   auto doc = testing::preparingOverDashboard();
+  set(doc, {}, "device", "ios");
+  set(doc, {}, "prevDisabled", false);
   h.open(doc);
   auto* track = h.find("progressTrack");
   EXPECT_EQ(h.find("progressFill")->width(), 0.25 * track->width());
-  h.click(h.find("preparingView"), QPointF(h.find("preparingView")->width() / 2, 150));
-  h.key(Qt::Key_Left);  // the step button below sits under the sheet; the key still steps
-  EXPECT_EQ(h.takeSent().size(), 0u);  // prevDisabled is true in this view model
+  // Clicks where the dashboard below would react: another device, the back
+  // step, the chart's bars. The sheet takes them all.
+  QQuickItem* sheet = h.find("preparingView");
+  for (QQuickItem* under : {h.findIn(h.find("devicePicker"), "option_mac"), h.find("prevButton"), h.find("usageChart")}) {
+    ASSERT_NE(under, nullptr);
+    h.reveal(under);
+    const QPointF at = sheet->mapFromScene(under->mapToScene(QPointF(under->width() / 2, under->height() / 2)));
+    ASSERT_TRUE(sheet->contains(at));
+    h.click(sheet, at);
+  }
+  EXPECT_EQ(h.takeSent(), Sent{});
+  h.key(Qt::Key_Left);  // the keys still step the period under the sheet
+  EXPECT_EQ(h.takeSent(), Sent{R"("Prev")"});
   set(doc, {"preparing"}, "fraction", nullptr);
   h.show(doc);
   h.settle();

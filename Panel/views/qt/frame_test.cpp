@@ -2,6 +2,8 @@
 // shows, and the events the controls send to the core, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -57,14 +59,112 @@ TEST(PanelView, PreparingSheetFadesOutOverTheScreen) {
   EXPECT_EQ(sheet->opacity(), 1);
   EXPECT_FALSE(h.findAll("dashboardView").isEmpty());  // under the sheet
 
+  const QString title = h.find("preparingTitle")->property("text").toString();
+  ASSERT_FALSE(title.isEmpty());
+
   set(doc, {}, "preparing", nullptr);
   h.show(doc);
-  QTest::qWait(120);
+  h.step(120);
   EXPECT_GT(sheet->opacity(), 0);  // still fading (0.35 s)
   EXPECT_LT(sheet->opacity(), 1);
-  QTest::qWait(400);
+  // The sheet keeps its last texts while it fades.
+  EXPECT_EQ(h.find("preparingTitle")->property("text").toString(), title);
+  EXPECT_FALSE(h.find("preparingCount")->property("text").toString().trimmed().isEmpty());
+  h.step(400);
   EXPECT_EQ(sheet->opacity(), 0);
   EXPECT_TRUE(h.findAll("preparingView").isEmpty());
+
+  // A sheet that comes again shows the new record's texts.
+  set(doc, {}, "preparing", util::json::Object{{"title", "Again"}, {"note", "n"}, {"fraction", nullptr},
+                                              {"count", nullptr}, {"percent", nullptr}, {"remaining", "r"}});
+  h.show(doc);
+  h.finishMotions();
+  EXPECT_EQ(h.find("preparingTitle")->property("text").toString(), "Again");
+}
+
+// In the dark palette nothing under the sheet reads through it: where the
+// header's title lies under it, every pixel is the sheet's.
+TEST(PanelView, PreparingSheetHidesTheScreenInTheDarkPalette) {
+  const QPalette before = QGuiApplication::palette();
+  QPalette dark;
+  dark.setColor(QPalette::Window, Qt::black);
+  dark.setColor(QPalette::WindowText, Qt::white);
+  QGuiApplication::setPalette(dark);
+  {
+    ScreensHarness h;
+    h.open(testing::preparingOverDashboard());
+    QQuickItem* title = h.find("headerTitle");
+    const QRect under = title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toRect();
+    ASSERT_TRUE(under.isValid());
+    const QImage image = h.view->grabWindow();
+    const QColor sheet = image.pixelColor(under.topLeft() - QPoint(4, 4));
+    EXPECT_LT(sheet.lightness(), 60) << "not the dark palette";
+    int through = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y)
+      for (int x = under.left(); x <= under.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.red() - sheet.red()) + std::abs(c.green() - sheet.green()) + std::abs(c.blue() - sheet.blue()) > 3)
+          ++through;
+      }
+    EXPECT_EQ(through, 0) << "pixels of the title read through the sheet";
+  }
+  QGuiApplication::setPalette(before);
+}
+
+// Every item under `root` that takes clicks (buttons, options, the chart),
+// with its rectangle in the window.
+void controls(QQuickItem* root, QList<std::pair<QQuickItem*, QRectF>>& out) {
+  for (QQuickItem* child : root->childItems()) {
+    if (!child->isVisible() || child->width() <= 0) continue;
+    if (child->acceptedMouseButtons() != Qt::NoButton)
+      out.append({child, child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))});
+    controls(child, out);
+  }
+}
+
+// Names an item for a failure: its own object name or its nearest named
+// parent's.
+std::string nameOf(QQuickItem* item) {
+  for (QQuickItem* i = item; i != nullptr; i = i->parentItem())
+    if (!i->objectName().isEmpty()) return i->objectName().toStdString();
+  return "?";
+}
+
+TEST(DashboardFrame, EveryControlStaysInTheColumnFromTheSmallestWindowUp) {
+  // The panel window's minimum width (Dwellbook/app/panel_window.h) and the
+  // first widths above it, with the longest pickers: all devices, all time.
+  constexpr int kMinimumWidth = 520;
+  testing::HarnessOptions options;
+  options.size = QSize(kMinimumWidth, 1600);
+  ScreensHarness h(options);
+  auto doc = dashboardView();
+  set(doc, {"t"}, "allDevices", "All Devices");
+  set(doc, {"t"}, "all", "All");
+  set(doc, {}, "banner", "Screen Time sharing is off, so the iPhones' usage stays on them.");
+  h.open(doc);
+  for (int width : {kMinimumWidth, kMinimumWidth + 1, 530, 540, 550, 560, 570, 580, 600, 700}) {
+    SCOPED_TRACE(width);
+    h.view->resize(width, 1600);
+    h.finishMotions();
+    QQuickItem* column = h.find("dashboardColumn");
+    const QRectF inside = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()));
+    EXPECT_DOUBLE_EQ(inside.left(), 16);
+    EXPECT_DOUBLE_EQ(inside.right(), width - 16);
+    ASSERT_EQ(h.findIn(h.find("devicePicker"), "option_all") != nullptr, true);
+    ASSERT_EQ(h.findIn(h.find("modePicker"), "option_all") != nullptr, true);
+    QList<std::pair<QQuickItem*, QRectF>> found;
+    controls(column, found);
+    EXPECT_GT(found.size(), 20);
+    for (const auto& [item, rect] : found) {
+      EXPECT_GE(rect.left(), inside.left() - 0.5) << nameOf(item);
+      EXPECT_LE(rect.right(), inside.right() + 0.5) << nameOf(item);
+    }
+  }
+  // Wide enough, the pickers share one line, the period picker at its end.
+  QQuickItem* device = h.find("devicePicker");
+  QQuickItem* mode = h.find("modePicker");
+  EXPECT_DOUBLE_EQ(device->mapToScene(QPointF(0, 0)).y(), mode->mapToScene(QPointF(0, 0)).y());
+  EXPECT_DOUBLE_EQ(mode->mapToScene(QPointF(mode->width(), 0)).x(), 700 - 16);
 }
 
 TEST(DashboardFrame, PickersSendValuesAndResetTheDirection) {

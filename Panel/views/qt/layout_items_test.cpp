@@ -16,6 +16,13 @@
 namespace panel::views {
 namespace {
 
+// Lays the scene out now: a frame drawn on demand polishes every item
+// (no wait for the next frame, which a loaded machine may draw late).
+void layOut(QQuickView& view) {
+  panel::testing::drainEvents();
+  view.grabWindow();
+}
+
 std::unique_ptr<QQuickView> viewOf(const QByteArray& qml) {
   auto view = std::make_unique<QQuickView>();
   prepareEngine(*view->engine());
@@ -29,8 +36,7 @@ std::unique_ptr<QQuickView> viewOf(const QByteArray& qml) {
   view->resize(400, 400);
   view->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  panel::testing::drainEvents();
-  QTest::qWait(20);
+  layOut(*view);
   return view;
 }
 
@@ -55,8 +61,7 @@ Item {
   EXPECT_EQ(flow->implicitWidth(), 40 * 3 + 8 * 2);
   // A hidden child takes no place.
   child(*view, "b")->setVisible(false);
-  panel::testing::drainEvents();
-  QTest::qWait(20);
+  layOut(*view);
   EXPECT_EQ(child(*view, "c")->position(), QPointF(48, 0));
 }
 

@@ -3,7 +3,6 @@
 // switch gives the final state at once.
 #include <gtest/gtest.h>
 
-#include <QAnimationDriver>
 #include <QSignalSpy>
 #include <algorithm>
 #include <functional>
@@ -24,34 +23,6 @@ using testing::ScreensHarness;
 
 // Well past every spring of the screens (the longest settles in 0.38 s).
 constexpr int kSettled = 600;
-
-// The animations' time, moved by the test alone: a loaded machine that is
-// slow to draw a frame neither finishes a motion early nor lets one run on.
-class SteppedTime final : public QAnimationDriver {
- public:
-  SteppedTime() { install(); }
-  ~SteppedTime() override { uninstall(); }
-  // Runs the queued work (animations start on the next turn), moves the
-  // time on, and runs what that queued (the removal of what faded out).
-  void step(ScreensHarness& h, int ms) {
-    h.settle();
-    advance();  // what started meanwhile begins at this moment
-    elapsed_ += ms;
-    advance();
-    h.settle();
-  }
-  qint64 elapsed() const override { return elapsed_; }
-
- protected:
-  // The animations' clock counts from the moment the first of a run starts.
-  void start() override {
-    elapsed_ = 0;
-    QAnimationDriver::start();
-  }
-
- private:
-  qint64 elapsed_ = 0;
-};
 
 std::unique_ptr<ScreensHarness> harness(bool still) {
   auto h = std::make_unique<ScreensHarness>();
@@ -83,7 +54,6 @@ TEST(Motions, TheBodySpringRunsOnlyForANewAnimationKey) {
   for (bool still : {false, true}) {
     auto h = harness(still);
     h->open(withHero(dashboardView(), "2h 10m"));
-    SteppedTime time;
     EXPECT_EQ(h->screens->bodyMotionMs(), 0);  // the first drawing
     h->show(withHero(dashboardView(), "2h 10m"));
     EXPECT_EQ(h->screens->bodyMotionMs(), 0);  // a refresh with the same figures
@@ -92,7 +62,7 @@ TEST(Motions, TheBodySpringRunsOnlyForANewAnimationKey) {
     EXPECT_EQ(h->screens->bodyMotionMs(), still ? 0 : 377);
     QQuickItem* figure = h->find("heroValue");
     EXPECT_EQ(rollingCells(figure), still ? 0 : 1) << "only the changed digit rolls";
-    time.step(*h, kSettled);
+    h->step(kSettled);
     EXPECT_EQ(rollingCells(figure), 0);
     EXPECT_EQ(figure->property("text").toString(), "2h 15m");
   }
@@ -105,7 +75,6 @@ TEST(Motions, APeriodStepSlidesTheOldPaneOutAndTheNewOneIn) {
     set(doc, {}, "nextDisabled", false);
     set(doc, {"dash"}, "period", "May 2026");
     h->open(doc);
-    SteppedTime time;
     QSignalSpy changing(h->screens.get(), &Screens::periodChanging);
     const double width = h->find("periodPane")->width();
 
@@ -121,13 +90,13 @@ TEST(Motions, APeriodStepSlidesTheOldPaneOutAndTheNewOneIn) {
     }
     EXPECT_EQ(changing.count(), 1);
     ASSERT_EQ(stacks.size(), 2);  // the old one frozen, the new one live
-    time.step(*h, 60);
+    h->step(60);
     EXPECT_LT(stacks[0]->x(), 0);  // out through the leading edge
     EXPECT_LT(stacks[0]->opacity(), 1);
     EXPECT_GT(stacks[1]->x(), 0);  // in from the trailing edge
     EXPECT_LT(stacks[1]->x(), width);
     EXPECT_NE(h->findIn(stacks[0], "heroValue")->property("text"), h->findIn(stacks[1], "heroValue")->property("text"));
-    time.step(*h, kSettled);
+    h->step(kSettled);
     const auto after = h->findAll("periodStack");
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0]->x(), 0);
@@ -140,7 +109,7 @@ TEST(Motions, APeriodStepSlidesTheOldPaneOutAndTheNewOneIn) {
     h->show(doc);
     const auto faded = h->findAll("periodStack");
     ASSERT_EQ(faded.size(), 2);
-    time.step(*h, 60);
+    h->step(60);
     EXPECT_EQ(faded[0]->x(), 0);
     EXPECT_EQ(faded[1]->x(), 0);
     EXPECT_LT(faded[1]->opacity(), 1);
@@ -173,8 +142,7 @@ TEST(Motions, RowsStayAndFadeToTheirNextApp) {
       auto h = harness(still);
       auto doc = dashboardView();
       h->open(doc);
-      SteppedTime time;
-      QQuickItem* row = h->findAll(c.row).value(qsizetype(c.index));
+        QQuickItem* row = h->findAll(c.row).value(qsizetype(c.index));
       ASSERT_NE(row, nullptr);
       const QString before = h->findIn(row, c.label)->property("text").toString();
 
@@ -190,12 +158,12 @@ TEST(Motions, RowsStayAndFadeToTheirNextApp) {
         continue;
       }
       ASSERT_EQ(inRow.size(), 2);  // the old text fading out over the new one fading in
-      time.step(*h, 60);
+      h->step(60);
       EXPECT_EQ(inRow[0]->property("text").toString(), before);
       EXPECT_LT(opacityIn(inRow[0], row), 1);
       EXPECT_GT(opacityIn(inRow[1], row), 0);
       EXPECT_LT(opacityIn(inRow[1], row), 1);
-      time.step(*h, kSettled);
+      h->step(kSettled);
       const QString after = h->findIn(row, c.label)->property("text").toString();
       EXPECT_NE(after, before);
       EXPECT_EQ(after, inRow[1]->property("text").toString());
@@ -220,13 +188,12 @@ TEST(Motions, TheRangeLabelCountsToTheNextPeriod) {
     auto h = harness(still);
     auto doc = dashboardView();
     h->open(doc);
-    SteppedTime time;
     QQuickItem* range = h->find("rangeText");
     set(doc, {}, "rangeLabel", "June 2026");
     h->show(doc);
     EXPECT_EQ(range->property("moving").toBool(), !still);
     EXPECT_EQ(range->property("text").toString(), "June 2026");
-    time.step(*h, kSettled);
+    h->step(kSettled);
     EXPECT_FALSE(range->property("moving").toBool());
   }
 }
@@ -238,7 +205,6 @@ TEST(Motions, AppsMoveIntoAndOutOfTheChangedListByKey) {
     set(doc, {}, "setup", nullptr);
     set(doc, {}, "preparing", nullptr);
     h->open(doc);
-    SteppedTime time;
     CategoryRowsModel* changed = h->screens->changedRows();
     QSignalSpy resets(changed, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(changed, &QAbstractItemModel::rowsInserted);
@@ -260,7 +226,7 @@ TEST(Motions, AppsMoveIntoAndOutOfTheChangedListByKey) {
     ASSERT_EQ(shown.size(), rows + 1);
     if (still) EXPECT_EQ(shown.last()->opacity(), 1);
     else EXPECT_LT(shown.last()->opacity(), 1);
-    time.step(*h, kSettled);
+    h->step(kSettled);
     EXPECT_EQ(shown.last()->opacity(), 1);
 
     // A change that keeps the lists' keys moves nothing.

@@ -293,6 +293,8 @@ void Screens::rebuild() {
   update(this, categories_, std::move(categories), &Screens::categoriesChanged);
   update(this, setup_, std::move(setup), &Screens::setupChanged);
   update(this, preparing_, std::move(preparing), &Screens::preparingChanged);
+  // The sheet fades out after its record has gone, showing the last one.
+  if (model_ && model_->preparing) update(this, preparingSheet_, preparing_, &Screens::preparingSheetChanged);
   update(this, copy_, std::move(copy), &Screens::copyButtonChanged);
   emit tableShownChanged();
 }

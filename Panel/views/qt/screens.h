@@ -65,6 +65,9 @@ class Screens : public QObject {
   Q_PROPERTY(panel::views::CategoryRowsModel* changedRows READ changedRows CONSTANT)
   Q_PROPERTY(QVariantMap setup READ setup NOTIFY setupChanged)
   Q_PROPERTY(QVariant preparing READ preparing NOTIFY preparingChanged)
+  // What the preparing sheet shows: the record while there is one, then the
+  // last one, through the sheet's fade-out.
+  Q_PROPERTY(QVariant preparingSheet READ preparingSheet NOTIFY preparingSheetChanged)
   Q_PROPERTY(QVariantMap copyButton READ copyButton NOTIFY copyButtonChanged)
   // The header's donation link: {label, page}; an empty label: no link.
   Q_PROPERTY(QVariantMap donation READ donation NOTIFY donationChanged)
@@ -119,6 +122,7 @@ class Screens : public QObject {
   CategoryRowsModel* changedRows() const { return changedRows_; }
   QVariantMap setup() const { return setup_; }
   QVariant preparing() const { return preparing_; }
+  QVariant preparingSheet() const { return preparingSheet_; }
   QVariantMap copyButton() const { return copy_; }
   QVariantMap donation() const;
   // The donation link the header shows: a setting of the application.
@@ -188,6 +192,7 @@ class Screens : public QObject {
   void categoriesChanged();
   void setupChanged();
   void preparingChanged();
+  void preparingSheetChanged();
   void copyButtonChanged();
   void donationChanged();
   void bodyMotionChanged();
@@ -239,6 +244,7 @@ class Screens : public QObject {
   Part<model::Pickups> pickups_;
   QVariantMap frame_, body_, hero_, updated_, categories_, setup_, copy_;
   QVariant preparing_;
+  QVariant preparingSheet_;
   QString donationLabel_;
   QUrl donationPage_;
 

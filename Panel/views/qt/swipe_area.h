@@ -7,15 +7,17 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include "Panel/core/clock.h"
 #include "Panel/views/rules/swipe.h"
 
 class QWheelEvent;
 
 namespace panel::views {
 
-// The facts the swipe reads from one wheel event: precise distances (pixel
-// deltas), momentum, the gesture phase and the two distances.
-ScrollFacts scrollFacts(const QWheelEvent& event);
+// The facts the swipe reads from one wheel event that arrived at `atMs`:
+// whether it comes from a touchpad's gesture (precise distances), momentum,
+// the gesture phase and the two distances in points.
+ScrollFacts scrollFacts(const QWheelEvent& event, double atMs);
 
 class SwipeArea : public QQuickItem {
   Q_OBJECT
@@ -26,6 +28,9 @@ class SwipeArea : public QQuickItem {
   explicit SwipeArea(QQuickItem* parent = nullptr);
   ~SwipeArea() override;
   bool watching() const { return watching_; }
+  // The clock that times the quiet gap between events (the machine's unless
+  // told).
+  void setClock(Clock& clock) { clock_ = &clock; }
 
  signals:
   void step(int step);
@@ -38,6 +43,7 @@ class SwipeArea : public QQuickItem {
  private:
   void updateWatching();
   SwipeTracker tracker_;
+  Clock* clock_;
   bool watching_ = false;
 };
 

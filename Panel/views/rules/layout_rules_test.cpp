@@ -140,6 +140,17 @@ TEST(SwipeTracker, FiresOncePerGesture) {
       {"two gestures: twice", {{true, false, P::Began, 100, 0}, {true, false, P::Ended, 0, 0}, {true, false, P::Began, -100, 0}}, {-1, +1}},
       {"phaseless events accumulate", {{true, false, P::None, 50, 0}, {true, false, P::None, 50, 0}}, {-1}},
       {"ended clears the sums, fired stays", {{true, false, P::Began, 95, 0}, {true, false, P::Ended, 0, 0}, {true, false, P::None, 95, 0}}, {-1}},
+      // Without phases (X11), a quiet gap of more than 150 ms ends a gesture.
+      {"phaseless gestures apart: each steps once",
+       {{true, false, P::None, 50, 0, 0}, {true, false, P::None, 50, 0, 16}, {true, false, P::None, 50, 0, 32},
+        {true, false, P::None, -60, 0, 300}, {true, false, P::None, -60, 0, 316}},
+       {-1, +1}},
+      {"a pause of exactly 150 ms keeps the gesture", {{true, false, P::None, 100, 0, 0}, {true, false, P::None, 100, 0, 150}}, {-1}},
+      {"a pause of 151 ms begins another", {{true, false, P::None, 100, 0, 0}, {true, false, P::None, 100, 0, 151}}, {-1, -1}},
+      {"the gap starts the sums afresh", {{true, false, P::None, 80, 0, 0}, {true, false, P::None, 80, 0, 200}}, {}},
+      {"a wheel between does not bridge a gap",
+       {{true, false, P::None, 100, 0, 0}, {false, false, P::None, 0, 0, 100}, {true, false, P::None, 100, 0, 200}},
+       {-1, -1}},
   };
   for (const auto& c : cases) {
     SwipeTracker tracker;

@@ -6,7 +6,10 @@ namespace panel::views {
 
 int SwipeTracker::handle(const ScrollFacts& event) {
   if (!event.precise || event.momentum) return 0;
-  if (event.phase == ScrollPhase::Began) {
+  const bool quietBefore =
+      event.phase == ScrollPhase::None && (!lastAtMs_ || event.atMs - *lastAtMs_ > kQuietGapMs);
+  lastAtMs_ = event.atMs;
+  if (event.phase == ScrollPhase::Began || quietBefore) {
     dx_ = 0;
     dy_ = 0;
     fired_ = false;

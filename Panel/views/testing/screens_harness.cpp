@@ -41,6 +41,12 @@ ScreensHarness::~ScreensHarness() {
   screens.reset();
 }
 
+void SteppedTime::move(int ms) {
+  advance();
+  elapsed_ += ms;
+  advance();
+}
+
 void ScreensHarness::show(const util::json::Value& document) {
   bridge->viewReply = panel::testing::viewReply(util::json::write(document));
   const bool had = core->hasViewModel();
@@ -75,7 +81,7 @@ void ScreensHarness::load(const QString& root) {
   ASSERT_NE(view->rootObject(), nullptr);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  settle();
+  finishMotions();
 }
 
 void ScreensHarness::settle() {
@@ -83,6 +89,12 @@ void ScreensHarness::settle() {
     drainEvents();
     QTest::qWait(10);
   }
+}
+
+void ScreensHarness::step(int ms) {
+  settle();
+  time->move(ms);
+  settle();
 }
 
 namespace {

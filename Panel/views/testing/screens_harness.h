@@ -5,6 +5,7 @@
 // click and type at them.
 #pragma once
 
+#include <QAnimationDriver>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
@@ -19,6 +20,30 @@
 #include "util/json.h"
 
 namespace panel::views::testing {
+
+// The animations' time, moved by the test alone: a loaded machine that is
+// slow to draw a frame neither finishes a motion early nor lets one run on.
+// Installed for the harness's life, so nothing on the screens moves unless
+// the test moves it (one animation driver at a time per thread).
+class SteppedTime final : public QAnimationDriver {
+ public:
+  SteppedTime() { install(); }
+  ~SteppedTime() override { uninstall(); }
+  // Moves the time on by `ms`; animations that started since the last move
+  // begin at the moment before it.
+  void move(int ms);
+  qint64 elapsed() const override { return elapsed_; }
+
+ protected:
+  // The animations' clock counts from the moment the first of a run starts.
+  void start() override {
+    elapsed_ = 0;
+    QAnimationDriver::start();
+  }
+
+ private:
+  qint64 elapsed_ = 0;
+};
 
 struct HarnessOptions {
   Screens::Mode mode = Screens::Mode::Live;
@@ -39,7 +64,8 @@ class ScreensHarness {
   // (the start and the look): the usual start of a view test.
   void open(const util::json::Value& document);
   // Loads a root of the module ("PanelView", "PanelSnapshot", ...) given
-  // `screens` and waits until it is exposed and laid out.
+  // `screens`, waits until it is exposed and laid out, and lets the motions
+  // of its appearance (bars growing in) end.
   void load(const QString& root);
 
   // The first visible item with this object name (test failure when none).
@@ -53,12 +79,22 @@ class ScreensHarness {
   // Scrolls the nearest flickable above the item so the item is shown.
   void reveal(QQuickItem* item);
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  // Runs queued work until the scene has settled.
+  // Runs queued work until the scene has settled; the animations' time
+  // stands still.
   void settle();
+  // Runs the queued work (animations start on the next turn), moves the
+  // animations' time on by `ms`, and runs what that queued (the removal of
+  // what faded out).
+  void step(int ms);
+  // Moves the time past every motion of the screens (the longest, the
+  // preparing sheet's progress, takes 0.45 s): every motion shows its end.
+  void finishMotions() { step(2000); }
 
   // Event texts the core received since the last call (or since show()).
   std::vector<std::string> takeSent();
 
+  // First member: installed before anything animates.
+  std::unique_ptr<SteppedTime> time = std::make_unique<SteppedTime>();
   std::shared_ptr<panel::testing::FakeBridge> bridge;
   std::shared_ptr<panel::testing::RecordingHost> host;
   std::unique_ptr<PanelCore> core;
