@@ -155,7 +155,7 @@ void BM_ReadZone(benchmark::State& state) {
       std::optional<std::expected<ZoneChanges, CloudError>> answer;
       db.zoneChanges("History", token, kRestoreKeys, [&](auto r) { answer = std::move(r); });
       auto changes = waitFor(answer);
-      for (const auto& c : changes->changed) addRecord(*c.record, contents);
+      for (const auto& c : changes->changed) addRecord(c, contents);
       if (!changes->moreComing) break;
       token = changes->token;
     }
