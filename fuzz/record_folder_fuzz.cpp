@@ -156,9 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& why : contents.skipped) check(!why.empty());
 
-  auto names = cloud::folderfiles::recordNames(root, "History");
+  cloud::folderfiles::WholeRecords known;
+  auto names = cloud::folderfiles::recordNames(root, "History", known);
   check(names.has_value());
   for (const std::string& name : *names) check(readable.contains(name));
+  check(cloud::folderfiles::recordNames(root, "History", known) == names);  // the same, from what it knew
 
   // A save over whatever lies in the zone never writes through a link.
   const std::string name = in.ConsumeRandomLengthString(24);

@@ -51,7 +51,9 @@ void FolderDatabase::zoneChanges(const std::string& zone, std::optional<std::str
 }
 
 void FolderDatabase::recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) {
-  run<std::vector<std::string>>([root = options_.root, zone] { return folderfiles::recordNames(root, zone); }, std::move(reply));
+  run<std::vector<std::string>>(
+      [root = options_.root, zone, known = wholeRecords_] { return folderfiles::recordNames(root, zone, *known); },
+      std::move(reply));
 }
 
 void followFolderSetting(platform::Settings& settings, FolderDatabase& database) {

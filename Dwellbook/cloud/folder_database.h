@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "Dwellbook/cloud/cloud_database.h"
+#include "Dwellbook/cloud/folder_files.h"
 #include "Dwellbook/cloud/folder_worker.h"
 
 namespace dwellbook::platform {
@@ -57,6 +58,8 @@ class FolderDatabase final : public QObject, public CloudDatabase {
   void run(Work work, Reply<T> reply);
 
   Options options_;
+  // Touched on the worker's thread only, one job at a time.
+  std::shared_ptr<folderfiles::WholeRecords> wholeRecords_ = std::make_shared<folderfiles::WholeRecords>();
   FolderWorker worker_{this};
 };
 

@@ -1,5 +1,7 @@
 #include "Dwellbook/cloud/folder_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -79,23 +81,47 @@ std::optional<CloudError> saveOne(const fs::path& dir, Record record, const std:
   return std::nullopt;
 }
 
+bool assetInReach(const fs::path& file) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(file, ec);
+  if (ec || !fs::is_regular_file(status)) return false;
+  const auto size = fs::file_size(file, ec);
+  return !ec && size <= recordfile::kMaxAssetFileBytes;
+}
+
+// What tells one version of a file from another: a file replaced has
+// another inode, one written in place another change time.
+std::optional<WholeRecords::Stamp> stampOf(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return WholeRecords::Stamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                             static_cast<std::int64_t>(st.st_size),
+                             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 // Whether the record file reads whole and every asset it names is a regular
 // file in reach. (A field of a kind this version does not know is a newer
-// writer's, not damage.)
-bool readsWhole(const fs::path& dir, const std::string& file) {
-  auto text = readRecordFile(dir / file);
+// writer's, not damage.) A file found whole before and not changed since is
+// not read again; its assets are looked at every time.
+bool readsWhole(const fs::path& dir, const std::string& file, WholeRecords& known) {
+  const fs::path path = dir / file;
+  const auto stamp = stampOf(path);  // before the read: a change during it shows next time
+  if (!stamp) return false;
+  if (auto it = known.files.find(path.string()); it != known.files.end() && it->second.stamp == *stamp) {
+    return std::all_of(it->second.assets.begin(), it->second.assets.end(), assetInReach);
+  }
+  known.files.erase(path.string());
+  auto text = readRecordFile(path);
   if (!text) return false;
   auto record = recordfile::read(*text, dir);
   if (!record) return false;
+  WholeRecords::Entry entry{*stamp, {}};
   for (const auto& [field, value] : record->fields) {
-    const Asset* asset = std::get_if<Asset>(&value);
-    if (asset == nullptr) continue;
-    std::error_code ec;
-    const auto status = fs::symlink_status(asset->file, ec);
-    if (ec || !fs::is_regular_file(status) || fs::file_size(asset->file, ec) > recordfile::kMaxAssetFileBytes || ec) {
-      return false;
-    }
+    if (const Asset* asset = std::get_if<Asset>(&value)) entry.assets.push_back(asset->file);
   }
+  if (!std::all_of(entry.assets.begin(), entry.assets.end(), assetInReach)) return false;
+  known.files.insert_or_assign(path.string(), std::move(entry));
   return true;
 }
 
@@ -201,7 +227,7 @@ std::expected<ZoneChanges, CloudError> zoneChanges(const std::optional<fs::path>
 }
 
 std::expected<std::vector<std::string>, CloudError> recordNames(const std::optional<fs::path>& root,
-                                                                  const std::string& zone) {
+                                                                  const std::string& zone, WholeRecords& known) {
   auto dir = zoneDir(root, zone);
   if (!dir) return std::unexpected(dir.error());
   std::error_code ec;
@@ -210,7 +236,7 @@ std::expected<std::vector<std::string>, CloudError> recordNames(const std::optio
   for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string file = it->path().filename().string();
     auto name = recordfile::recordName(file);
-    if (name && readsWhole(*dir, file)) names.push_back(std::move(*name));
+    if (name && readsWhole(*dir, file, known)) names.push_back(std::move(*name));
   }
   if (ec) return std::unexpected(failure(*dir, ec));
   std::sort(names.begin(), names.end());

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,26 @@ std::expected<std::vector<RecordSaveResult>, CloudError> saveRecords(const Root&
 std::expected<ZoneChanges, CloudError> zoneChanges(const Root& root, const std::string& zone,
                                                    const std::optional<std::string>& token,
                                                    const std::vector<std::string>& desiredKeys, std::size_t perAnswer);
-std::expected<std::vector<std::string>, CloudError> recordNames(const Root& root, const std::string& zone);
+
+// The record files found whole before, by path, with what they were then:
+// each round asks again, and reading every file of a large folder every hour
+// would cost more than the round.
+struct WholeRecords {
+  struct Stamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  struct Entry {
+    Stamp stamp;
+    std::vector<std::filesystem::path> assets;
+  };
+  std::map<std::string, Entry> files;
+};
+std::expected<std::vector<std::string>, CloudError> recordNames(const Root& root, const std::string& zone,
+                                                                WholeRecords& known);
 
 }  // namespace dwellbook::cloud::folderfiles
