@@ -95,12 +95,17 @@ std::pair<int, int> ownIntervals(const Mac& mac) {
           std::stoi(db.one("SELECT count(*) FROM interval WHERE device = 'local' AND source = 1"))};
 }
 
-TEST(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
+// One record folder, shared by the machines of a test.
+struct CloudSyncEndToEnd : ::testing::Test {
   util::testing::TempDir tmp;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   const fs::path records = tmp / "records";
-  fs::create_directories(records);
   const fs::path zone = records / "History";
+
+  CloudSyncEndToEnd() { fs::create_directories(records); }
+};
+
+TEST_F(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
   const Mac a = makeMac(tmp / "a", 4, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
   const Mac b = makeMac(tmp / "b", 1, "b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1", now);
 
@@ -157,12 +162,7 @@ TEST(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
 
 // Two users of one machine, or one user's two data folders: each is an
 // installation of its own and never writes under the other's id.
-TEST(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
-  util::testing::TempDir tmp;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  const fs::path records = tmp / "records";
-  fs::create_directories(records);
-  const fs::path zone = records / "History";
+TEST_F(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
   const std::string machine = "c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2";
   const Mac a = makeMac(tmp / "a", 4, machine, now);
   const Mac b = makeMac(tmp / "b", 1, machine, now);
@@ -193,12 +193,7 @@ TEST(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
 // records cut off and another deleted. The launch ends, says which days it
 // could not restore and why, writes nothing outside, and writes its own
 // records again.
-TEST(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
-  util::testing::TempDir tmp;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  const fs::path records = tmp / "records";
-  fs::create_directories(records);
-  const fs::path zone = records / "History";
+TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
   const Mac a = makeMac(tmp / "a", 2, "d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3", now);
   const Value a1 = launch(a, records);
   ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
