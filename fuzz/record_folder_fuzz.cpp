@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> token;
   for (int answers = 0;; ++answers) {
     check(answers <= files + 1);
-    auto changes = cloud::folderfiles::zoneChanges(root, "History", token, restoreKeys ? cloud::kRestoreKeys : std::vector<std::string>{}, perAnswer);
+    const std::vector<std::string> keys = restoreKeys ? cloud::kRestoreKeys : std::vector<std::string>{};
+    auto changes = cloud::folderfiles::zoneChanges(root, "History", token, keys, perAnswer);
     check(changes.has_value());
     for (const cloud::ChangedRecord& changed : changes->changed) {
       if (changed.record) {
@@ -144,12 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(regularInside(std::get<cloud::Asset>(value).file, zone));
       }
       const std::size_t before = contents.days.size() + contents.skipped.size();
-      const std::size_t macs = contents.macs.size();
       cloud::addRecord(changed, contents);
       // A day is taken or skipped with a reason; other records may be left alone.
       const bool day = changed.record ? changed.record->type == "Day" : changed.name.starts_with("day_");
       if (day) check(contents.days.size() + contents.skipped.size() == before + 1);
-      (void)macs;
     }
     if (!changes->moreComing) break;
     token = changes->token;

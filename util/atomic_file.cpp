@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -119,7 +118,7 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(describe(path, errno));
-  return read_and_close(fd, path, std::numeric_limits<std::size_t>::max());
+  return read_and_close(fd, path, kNoLimit);
 }
 
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,

@@ -37,8 +37,8 @@ enum class Links { kFollow, kRefuse };
 // is refused before more than `max_bytes` + 1 bytes are held. The error names
 // the path and the reason ("not a regular file", "a symbolic link", "larger
 // than 8388608 bytes", the system's reason).
+inline constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path,
-                                                          std::size_t max_bytes = std::numeric_limits<std::size_t>::max(),
-                                                          Links links = Links::kFollow);
+                                                          std::size_t max_bytes = kNoLimit, Links links = Links::kFollow);
 
 }  // namespace util

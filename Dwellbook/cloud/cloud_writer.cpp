@@ -205,12 +205,15 @@ void CloudWriter::restoreThenUpload() {
 }
 
 void CloudWriter::checkHeld() {
-  services_.database.recordNames(kZone, [self = QPointer(this)](std::expected<std::vector<std::string>, CloudError> names) {
-    if (!self) return;
-    if (!names) return zoneGone(names.error()) ? self->zoneGoneExit() : self->offlineExit(names.error().description);
-    self->round_->held = std::set<std::string>(std::make_move_iterator(names->begin()), std::make_move_iterator(names->end()));
-    self->startUpload();
-  });
+  services_.database.recordNames(
+      kZone, [self = QPointer(this)](std::expected<std::vector<std::string>, CloudError> names) {
+        if (!self) return;
+        if (!names) {
+          return zoneGone(names.error()) ? self->zoneGoneExit() : self->offlineExit(names.error().description);
+        }
+        self->round_->held = std::set<std::string>(names->begin(), names->end());
+        self->startUpload();
+      });
 }
 
 void CloudWriter::startUpload() {

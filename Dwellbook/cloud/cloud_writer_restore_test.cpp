@@ -180,13 +180,19 @@ TEST(CloudWriterRestoreTest, DaysThatCannotBeRestoredAreLoggedWithWhyAndNamedInT
            R"(},"name":"day_A_)" + date + R"(","type":"Day","v":1})";
   };
   const fs::path zone = rig.zone();
-  ASSERT_TRUE(util::write_file_atomically(zone / "day_A_2025-01-04.json", dayFile("2025-01-04", R"("blobAsset":{"asset":"../../x"})")));
-  ASSERT_TRUE(util::write_file_atomically(zone / "day_A_2025-01-05.json", dayFile("2025-01-05", R"("blobAsset":{"asset":"/etc/passwd"})")));
-  ASSERT_TRUE(util::write_file_atomically(zone / "day_A_2025-01-06.json", dayFile("2025-01-06", R"("blob":{"bytes":"no base64!"})")));
-  ASSERT_TRUE(util::write_file_atomically(zone / "day_A_2025-01-07.json", dayFile("2025-01-07", R"("blob":{"bytes":"AAAA"})").substr(0, 40)));
+  const std::pair<std::string, std::string> written[] = {
+      {"2025-01-04", dayFile("2025-01-04", R"("blobAsset":{"asset":"../../x"})")},
+      {"2025-01-05", dayFile("2025-01-05", R"("blobAsset":{"asset":"/etc/passwd"})")},
+      {"2025-01-06", dayFile("2025-01-06", R"("blob":{"bytes":"no base64!"})")},
+      {"2025-01-07", dayFile("2025-01-07", R"("blob":{"bytes":"AAAA"})").substr(0, 40)},  // cut off by a sync
+  };
+  for (const auto& [date, text] : written) {
+    ASSERT_TRUE(util::write_file_atomically(zone / ("day_A_" + date + ".json"), text));
+  }
   fs::remove(zone / recordfile::assetFileName("day_A_2025-01-03", "blobAsset"));  // not synced yet
   // The kit cannot decode one of the days it is given.
-  rig.kit.setRestoreReply(R"({"errors":["A 2025-01-02: bad day blob: not raw DEFLATE"],"later":0,"restored_days":1})");
+  rig.kit.setRestoreReply(
+      R"({"errors":["A 2025-01-02: bad day blob: not raw DEFLATE"],"later":0,"restored_days":1})");
 
   ASSERT_TRUE(rig.round());
   ASSERT_EQ(requestedDays(rig).at(0).size(), 2u);
@@ -203,7 +209,8 @@ TEST(CloudWriterRestoreTest, DaysThatCannotBeRestoredAreLoggedWithWhyAndNamedInT
   ASSERT_EQ(errors.size(), want.size()) << ::testing::PrintToString(errors);
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(errors[i].starts_with(want[i])) << errors[i];
   EXPECT_TRUE(rig.writer->hasRestored());
-  EXPECT_TRUE(rig.writer->statusLine().endsWith("); 6 days could not be restored")) << rig.writer->statusLine().toStdString();
+  EXPECT_TRUE(rig.writer->statusLine().endsWith("); 6 days could not be restored"))
+      << rig.writer->statusLine().toStdString();
 
   ASSERT_TRUE(rig.round());  // no second restore in this launch, and the status keeps saying so
   EXPECT_TRUE(rig.writer->statusLine().endsWith("); 6 days could not be restored"));

@@ -32,8 +32,10 @@ TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
   assetMissing.assets.emplace("blobAsset", std::unexpected("/zone/b.asset: No such file or directory"));
   ChangedRecord badBlob = withDay({}, "day_M_2025-03-03");
   badBlob.leftOut = {R"("blob": not base64)", R"("blobAsset": asset "../../x" is no file of the zone)"};
-  const ChangedRecord unreadableDay{"day_M_2025-03-04", std::unexpected(CloudError{0, "day_M_2025-03-04.json: not a record"}), {}, {}};
-  const ChangedRecord unreadableDevice{"device_Q", std::unexpected(CloudError{0, "device_Q.json: not a regular file"}), {}, {}};
+  const ChangedRecord unreadableDay{
+      "day_M_2025-03-04", std::unexpected(CloudError{0, "day_M_2025-03-04.json: not a record"}), {}, {}};
+  const ChangedRecord unreadableDevice{
+      "device_Q", std::unexpected(CloudError{0, "device_Q.json: not a regular file"}), {}, {}};
 
   ZoneContents contents;
   for (const ChangedRecord& r :
@@ -41,7 +43,8 @@ TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
         readWhole(device("ios", "P", 5.0)), readWhole(device("mac", std::nullopt, 5.0)),
         readWhole(Record{"Device", "d", {{"kind", std::int64_t{1}}}}),
         withDay({{"blob", Bytes{"inline"}}, {"blobAsset", Asset{"/zone/c.asset"}}}), fromAsset, assetMissing, badBlob,
-        unreadableDay, unreadableDevice, readWhole(Record{"Day", "day_x", {{"device", std::string("M")}, {"blob", Bytes{"x"}}}}),
+        unreadableDay, unreadableDevice,
+        readWhole(Record{"Day", "day_x", {{"device", std::string("M")}, {"blob", Bytes{"x"}}}}),
         readWhole(Record{"App", "app_x", {{"device", std::string("M")}}})}) {
     addRecord(r, contents);
   }
