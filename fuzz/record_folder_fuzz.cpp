@@ -8,10 +8,12 @@
 // the restore must take or skip every record with a reason; and a save over
 // whatever lies in the zone must never write through a link.
 #include <fcntl.h>
+#include <signal.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,14 +38,23 @@ void check(bool condition) {
 
 constexpr char kOutside[] = "a file of the user's, outside the record folder";
 
-// In memory where the system offers it: every save flushes its files.
+// In memory where the system offers it: every save flushes its files. One
+// folder a process, named by its id; libFuzzer ends without running exit
+// handlers, so a run clears the folders of runs that are over.
 const fs::path& base() {
   static const fs::path dir = [] {
     std::error_code ec;
     const fs::path tmp = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (tmp / "record-folder-fuzz-XXXXXX").string();
-    check(::mkdtemp(pattern.data()) != nullptr);
-    const fs::path made(pattern);
+    const std::string prefix = "record-folder-fuzz-";
+    for (const auto& entry : fs::directory_iterator(tmp, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix)) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
+    const fs::path made = tmp / (prefix + std::to_string(::getpid()));
+    fs::remove_all(made, ec);
+    fs::create_directories(made);
     check(util::write_file_atomically(made / "outside", kOutside).has_value());
     check(util::write_file_atomically(made / "blob", "a large blob").has_value());
     return made;
