@@ -155,7 +155,7 @@ void BM_ReadZone(benchmark::State& state) {
       std::optional<std::expected<ZoneChanges, CloudError>> answer;
       db.zoneChanges("History", token, kRestoreKeys, [&](auto r) { answer = std::move(r); });
       auto changes = waitFor(answer);
-      for (const auto& c : changes->changed) addRecord(*c.record, contents);
+      for (const auto& c : changes->changed) addRecord(c, contents);
       if (!changes->moreComing) break;
       token = changes->token;
     }
@@ -164,6 +164,20 @@ void BM_ReadZone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadZone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every round asks which records the folder holds whole: the first time it
+// reads every file, later ones only the files that changed.
+void BM_RecordNames(benchmark::State& state) {
+  Zone zone;
+  FolderDatabase db({.root = zone.root});
+  for (auto _ : state) {
+    std::optional<std::expected<std::vector<std::string>, CloudError>> answer;
+    db.recordNames("History", [&](auto r) { answer = std::move(r); });
+    auto names = waitFor(answer);
+    if (!names || names->size() != 1000) state.SkipWithError("records missing");
+  }
+}
+BENCHMARK(BM_RecordNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadZoneFloor(benchmark::State& state) {
   Zone zone;

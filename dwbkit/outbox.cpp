@@ -37,11 +37,13 @@ Value error_page(std::string message) {
 // page full marks "more" and ends its stage.
 class Page {
  public:
-  Page(std::uint64_t limit, const std::map<std::string, std::int64_t>& sent) : limit_(limit), sent_(sent) {}
+  Page(std::uint64_t limit, const std::map<std::string, std::int64_t>& sent,
+       const std::optional<std::set<std::string>>& held)
+      : limit_(limit), sent_(sent), held_(held) {}
 
   bool due(const std::string& name, std::int64_t hash) const {
     auto it = sent_.find(name);
-    return it == sent_.end() || it->second != hash;
+    return it == sent_.end() || it->second != hash || (held_ && !held_->contains(name));
   }
   // For a due record: true when it may go in; false (and "more") when the
   // page is full and the stage must stop.
@@ -61,6 +63,7 @@ class Page {
  private:
   std::uint64_t limit_;
   const std::map<std::string, std::int64_t>& sent_;
+  const std::optional<std::set<std::string>>& held_;
   Array records_;
   bool more_ = false;
 };
@@ -190,7 +193,7 @@ void app_stage(Page& page, std::vector<std::string> keys, KitState& kit) {
 }  // namespace
 
 std::expected<Params, std::string> parse_params(std::string_view text) {
-  static constexpr std::string_view kFields[] = {"mac_id", "limit", "force_self"};
+  static constexpr std::string_view kFields[] = {"mac_id", "limit", "force_self", "held"};
   Value value;
   DWB_READ(value, jr::parse(text));
   jr::Record record;
@@ -203,6 +206,15 @@ std::expected<Params, std::string> parse_params(std::string_view text) {
   std::optional<bool> force_self;
   DWB_READ(force_self, record.optional("force_self", jr::boolean));
   params.force_self = force_self.value_or(false);
+  if (const Value* held = record.find("held"); held != nullptr && !held->is_null()) {
+    if (!held->is_array()) return std::unexpected(jr::invalid_type(*held, "a sequence"));
+    params.held.emplace();
+    for (const Value& name : held->as_array()) {
+      std::string text;
+      DWB_READ(text, jr::string(name));
+      params.held->insert(std::move(text));
+    }
+  }
   return params;
 }
 
@@ -232,7 +244,7 @@ Value pending(const Params& params, KitRef kit_ref) {
   auto sent = store.sent();
   if (!sent) return error_page(std::move(sent.error().message));
 
-  Page page(params.limit, *sent);
+  Page page(params.limit, *sent, params.held);
   overrides_stage(page, kit.data_folder());
   device_stage(page, store, params);
   day_stage(page, store, params);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +23,10 @@ struct Params {
   std::string mac_id;       // this Mac's cloud device id, written for "local"
   std::uint64_t limit = 200;  // most records per page
   bool force_self = false;  // this Mac's Device record due even when unchanged
+  // The records the cloud holds whole, when the caller knows them: a record
+  // acknowledged before but missing here (truncated or deleted in the cloud
+  // since) is due again, whatever its hash.
+  std::optional<std::set<std::string>> held = std::nullopt;
 };
 
 // One acknowledged record.
@@ -30,8 +36,8 @@ struct Sent {
   friend bool operator==(const Sent&, const Sent&) = default;
 };
 
-// Reads {"mac_id": text, "limit"?: unsigned, "force_self"?: bool} (other
-// keys ignored); on failure the reader's message ("missing field `mac_id`",
+// Reads {"mac_id": text, "limit"?: unsigned, "force_self"?: bool,
+// "held"?: [text, ...]} (other keys ignored); on failure the reader's message ("missing field `mac_id`",
 // "expected value at line 1 column 1").
 std::expected<Params, std::string> parse_params(std::string_view text);
 // Reads [{"name": text, "hash": signed 64-bit}, ...]; on failure the reader's

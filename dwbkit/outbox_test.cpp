@@ -215,6 +215,24 @@ TEST_F(OutboxTest, OnlyWhatChangedBecomesDue) {
   EXPECT_EQ(record(without, "overrides")->find("hash")->as_int64(), fnv({R"({"mac:com.apple.Mail":"social"})"}));
 }
 
+// What the cloud lost (a record truncated or deleted there) is due again
+// when the caller says which records it holds, though its hash was sent.
+TEST_F(OutboxTest, SentRecordsTheCloudNoLongerHoldsAreDueAgain) {
+  fill();
+  const Value first = page();
+  ack(first);
+  std::vector<std::string> all = names(first);
+  std::string held;
+  for (const std::string& name : all) {
+    if (name != "day_M1_2024-10-04" && name != "overrides") held += (held.empty() ? "\"" : ",\"") + name + "\"";
+  }
+  EXPECT_TRUE(names(page()).empty());
+  EXPECT_TRUE(names(page(R"({"mac_id":"M1","held":[)" + held + "]}")) ==
+              (std::vector<std::string>{"overrides", "day_M1_2024-10-04"}));
+  EXPECT_EQ(names(page(R"({"mac_id":"M1","held":null})")), std::vector<std::string>{});
+  EXPECT_FALSE(parse_params(R"({"mac_id":"M1","held":[1]})").has_value());
+}
+
 TEST_F(OutboxTest, ErrorsAreReportedInThePage) {
   kit.sql("DROP TABLE cloud_sent;");
   EXPECT_EQ(util::json::write(page()), R"({"error":"no such table: cloud_sent","more":false,"records":[]})");

@@ -88,7 +88,10 @@ Value restore_into(collector::store::Store& store, const Params& params) {
   };
   for (const DayIn& in : params.days) {
     const auto day = parse_day_text(in.day);
-    if (!day) continue;
+    if (!day) {
+      fail(in, "not a day");
+      continue;
+    }
     const bool mac = in.kind == "mac";
     // Every Mac's days belong to this Mac's own history.
     const std::string_view device = mac ? std::string_view("local") : std::string_view(in.device);
@@ -97,7 +100,11 @@ Value restore_into(collector::store::Store& store, const Params& params) {
       continue;
     }
     auto present = store.has_day(device, *day);
-    if (!present || *present) continue;
+    if (!present) {
+      fail(in, present.error().message);
+      continue;
+    }
+    if (*present) continue;
     auto bytes = util::base64_decode(in.blob);
     if (!bytes) {
       fail(in, bytes.error());

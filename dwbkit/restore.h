@@ -38,7 +38,7 @@ util::json::Value restore(const Params& params, KitRef kit = {});
 // {"intervals":0,"restored_days":0,"waiting":"no Mac records yet"} until
 // this Mac has collected an interval; else {"errors":[...],"intervals":n,
 // "later":n,"restored_days":n}, one "<device> <day>: <message>" per day that
-// could not be decoded or stored.
+// could not be read (a day text that is not a date), decoded or stored.
 util::json::Value restore_into(collector::store::Store& store, const Params& params);
 
 }  // namespace dwbkit::restore

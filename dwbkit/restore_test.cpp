@@ -132,8 +132,8 @@ TEST_F(RestoreTest, BadDaysAreReportedOneByOneWhileTheOthersAreStored) {
            day("p", "ios", kD - 91, util::base64_encode("\x1f\x8b\x08")),
            day("p", "ios", kD - 92, blob({{"ok", (kD - 92) * kDay, 10}})),
            R"({"device":"p","kind":"ios","day":"someday","blob":"!"})"});
-  EXPECT_EQ(reply, R"({"errors":["p 2024-07-06: Invalid input length","p 2024-07-05: bad day blob: invalid block type"],)"
-                   R"("intervals":1,"later":0,"restored_days":1})");
+  EXPECT_EQ(reply, R"({"errors":["p 2024-07-06: Invalid input length","p 2024-07-05: bad day blob: invalid block type",)"
+                   R"("p someday: not a day"],"intervals":1,"later":0,"restored_days":1})");
 }
 
 TEST_F(RestoreTest, RequestsThatDoNotDecodeAndAMissingStore) {

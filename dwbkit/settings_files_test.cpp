@@ -158,21 +158,26 @@ TEST(OverridesRequest, FailedSaves) {
   const std::string query = "/api/overrides/save?map=" + encode(R"({"com.a":"social"})") +
                             "&groups=" + encode(R"({"games":"neutral"})");
   const Reply failed{500, "application/json", R"({"error":"could not save"})"};
+  // A folder that is not empty in a file's place cannot be replaced.
+  auto block = [](const fs::path& file) {
+    fs::create_directories(file);
+    ASSERT_TRUE(util::write_file_atomically(file / "x", "x"));
+  };
   {
     // The groups file cannot be replaced: the overrides file is not touched.
     RequestFixture f;
-    fs::create_directories(f.data / "groups.json.tmp");
+    block(groups_path(f.data));
     EXPECT_EQ(f.ask(query), failed);
-    EXPECT_FALSE(fs::exists(groups_path(f.data)));
+    EXPECT_TRUE(fs::is_directory(groups_path(f.data)));
     EXPECT_FALSE(fs::exists(overrides_path(f.data)));
   }
   {
     // The overrides file cannot be replaced: the groups file stays saved.
     RequestFixture f;
-    fs::create_directories(f.data / "overrides.json.tmp");
+    block(overrides_path(f.data));
     EXPECT_EQ(f.ask(query), failed);
     EXPECT_EQ(read(groups_path(f.data)), "{\n  \"games\": \"neutral\"\n}");
-    EXPECT_FALSE(fs::exists(overrides_path(f.data)));
+    EXPECT_TRUE(fs::is_directory(overrides_path(f.data)));
   }
 }
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace util {
 namespace {
@@ -26,12 +28,20 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads `fd` to its end and closes it.
-std::expected<std::string, std::string> read_and_close(int fd, const std::filesystem::path& path) {
+std::string too_large(const std::filesystem::path& path, std::size_t max_bytes) {
+  return path.string() + ": larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+// Reads `fd` to its end, or until it holds more than `max_bytes`, and closes it.
+std::expected<std::string, std::string> read_and_close(int fd, const std::filesystem::path& path,
+                                                       std::size_t max_bytes) {
   std::string out;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    // One byte past the limit tells a file that is too large from one that fits.
+    const std::size_t left = max_bytes - out.size();  // out.size() <= max_bytes here
+    const std::size_t want = left >= sizeof buf ? sizeof buf : left + 1;
+    ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -40,21 +50,51 @@ std::expected<std::string, std::string> read_and_close(int fd, const std::filesy
     }
     if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
+    if (out.size() > max_bytes) {
+      ::close(fd);
+      return std::unexpected(too_large(path, max_bytes));
+    }
   }
   ::close(fd);
   return out;
 }
 
+// A name no other writer chose: 64 random bits in hex.
+std::string random_suffix() {
+  static thread_local std::mt19937_64 bits{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                                           std::random_device{}()};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::uint64_t v = bits();
+  std::string out(16, '0');
+  for (char& c : out) {
+    c = kHex[v & 15];
+    v >>= 4;
+  }
+  return out;
+}
+
+// Creates a fresh temporary file beside `path`: exclusively, so a file or
+// link already under the name is never opened.
+int create_temporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tmp = path;
+    tmp += "." + random_suffix() + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::filesystem::path tmp;
+  int fd = create_temporary(path, tmp);
   if (fd < 0) return std::unexpected(describe(tmp, errno));
   struct stat old {};
-  const bool replacing = ::stat(path.c_str(), &old) == 0;
-  // A ".tmp" left by an earlier failure keeps its bits through O_TRUNC.
+  // The bits of a regular file only: a link's target is not this file.
+  const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t bits = replacing ? (old.st_mode & 07777) : 0600;
   if (::fchmod(fd, bits) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
     int err = errno;
@@ -78,12 +118,17 @@ std::expected<void, std::string> write_file_atomically(const std::filesystem::pa
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(describe(path, errno));
-  return read_and_close(fd, path);
+  return read_and_close(fd, path, kNoLimit);
 }
 
-std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(describe(path, errno));
+std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                                          Links links) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ELOOP && links == Links::kRefuse) return std::unexpected(path.string() + ": a symbolic link");
+    return std::unexpected(describe(path, errno));
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
@@ -94,7 +139,11 @@ std::expected<std::string, std::string> read_regular_file(const std::filesystem:
     ::close(fd);
     return std::unexpected(path.string() + ": not a regular file");
   }
-  return read_and_close(fd, path);
+  if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    return std::unexpected(too_large(path, max_bytes));
+  }
+  return read_and_close(fd, path, max_bytes);
 }
 
 }  // namespace util

@@ -46,7 +46,9 @@ struct Bytes {
   std::string data;
   friend bool operator==(const Bytes&, const Bytes&) = default;
 };
-// A file carried beside the record; on reading, a file the reader may open.
+// A file carried beside the record. On saving, a file of this machine the
+// database reads; on reading, where the record keeps it (its contents come in
+// ChangedRecord::assets).
 struct Asset {
   std::filesystem::path file;
   friend bool operator==(const Asset&, const Asset&) = default;
@@ -71,6 +73,13 @@ struct RecordSaveResult {
 struct ChangedRecord {
   std::string name;
   std::expected<Record, CloudError> record;
+  // The contents of the record's asset fields, by field, read by the
+  // database off the caller's thread (a file of the zone is outside input: it
+  // may be a FIFO, a link, or of any size), or why one could not be read.
+  std::map<std::string, std::expected<std::string, std::string>, std::less<>> assets;
+  // Fields of the record that could not be read, each with why
+  // ("blob: not base64"), for the log.
+  std::vector<std::string> leftOut;
 };
 
 // One answer of a zone read: records changed since the token given, the
@@ -108,6 +117,12 @@ class CloudDatabase {
   // exist is the error kZoneNotFound.
   virtual void zoneChanges(const std::string& zone, std::optional<std::string> token,
                            std::vector<std::string> desiredKeys, Reply<ZoneChanges> reply) = 0;
+
+  // The names of the zone's records that read whole, their assets included:
+  // a record this machine saved that is missing here was truncated or deleted
+  // since, and must be saved again. A zone that does not exist is the error
+  // kZoneNotFound.
+  virtual void recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) = 0;
 };
 
 }  // namespace dwellbook::cloud

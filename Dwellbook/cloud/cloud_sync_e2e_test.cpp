@@ -2,8 +2,12 @@
 // kit is one per process) over usage streams of its own: A has four weeks,
 // B one. A uploads; B reads A's earlier days into its history and uploads
 // under an id of its own; A, launched again, keeps its history; and A
-// reinstalled on the same machine takes its old id back with its days.
+// reinstalled on the same machine takes its old id back with its days. Two
+// data folders on one machine are two installations; and a folder that a
+// hostile or clumsy peer filled with FIFOs, links and cut-off files neither
+// hangs a launch nor loses a day without saying so.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -91,12 +95,17 @@ std::pair<int, int> ownIntervals(const Mac& mac) {
           std::stoi(db.one("SELECT count(*) FROM interval WHERE device = 'local' AND source = 1"))};
 }
 
-TEST(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
+// One record folder, shared by the machines of a test.
+struct CloudSyncEndToEnd : ::testing::Test {
   util::testing::TempDir tmp;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   const fs::path records = tmp / "records";
-  fs::create_directories(records);
   const fs::path zone = records / "History";
+
+  CloudSyncEndToEnd() { fs::create_directories(records); }
+};
+
+TEST_F(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
   const Mac a = makeMac(tmp / "a", 4, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
   const Mac b = makeMac(tmp / "b", 1, "b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1", now);
 
@@ -140,13 +149,75 @@ TEST(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
   EXPECT_EQ(ownIntervals(a), historyOfA);
   EXPECT_EQ(dayFiles(zone, idA).size(), daysOfA.size());
 
-  // A reinstalled on the same machine: new data and settings, its old id back.
-  const Mac again = makeMac(tmp / "a-again", 1, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
+  // A reinstalled on the same machine: its data folder emptied, its settings
+  // gone, a week of streams left; it takes its old id back with its days.
+  fs::remove_all(a.root);
+  const Mac again = makeMac(tmp / "a", 1, "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0", now);
   const Value a3 = launch(again, records);
   ASSERT_TRUE(text(a3, "status").starts_with("iCloud: up to date (")) << util::json::write(a3);
   EXPECT_EQ(text(a3, "macID"), idA);
   EXPECT_EQ(a3.find("onRestore")->as_int64(), 1);
   EXPECT_GT(ownIntervals(again).second, 0);
+}
+
+// Two users of one machine, or one user's two data folders: each is an
+// installation of its own and never writes under the other's id.
+TEST_F(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
+  const std::string machine = "c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2";
+  const Mac a = makeMac(tmp / "a", 4, machine, now);
+  const Mac b = makeMac(tmp / "b", 1, machine, now);
+
+  const Value a1 = launch(a, records);
+  ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
+  const std::string idA = text(a1, "macID");
+  const auto daysOfA = dayFiles(zone, idA);
+  const auto historyOfA = ownIntervals(a);
+
+  const Value b1 = launch(b, records);
+  ASSERT_TRUE(text(b1, "status").starts_with("iCloud: up to date (")) << util::json::write(b1);
+  const std::string idB = text(b1, "macID");
+  EXPECT_NE(idB, idA);
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);
+  const auto daysOfB = dayFiles(zone, idB);
+  EXPECT_FALSE(daysOfB.empty());
+
+  const Value a2 = launch(a, records);
+  EXPECT_EQ(text(a2, "macID"), idA);
+  EXPECT_EQ(ownIntervals(a), historyOfA);
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);
+  EXPECT_EQ(dayFiles(zone, idB), daysOfB);
+}
+
+// What a peer may sync into the record folder: FIFOs and links among the
+// record files, a link planted under a temporary name, one of this machine's
+// records cut off and another deleted. The launch ends, says which days it
+// could not restore and why, writes nothing outside, and writes its own
+// records again.
+TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
+  const Mac a = makeMac(tmp / "a", 2, "d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3", now);
+  const Value a1 = launch(a, records);
+  ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
+  const std::string idA = text(a1, "macID");
+  const auto daysOfA = dayFiles(zone, idA);
+  ASSERT_GT(daysOfA.size(), 2u);
+
+  const std::string cut = daysOfA.begin()->first;
+  const std::string gone = std::next(daysOfA.begin())->first;
+  fs::resize_file(zone / recordfile::fileName(cut), 30);
+  fs::remove(zone / recordfile::fileName(gone));
+  ASSERT_EQ(::mkfifo((zone / "day_PEER_2020-01-01.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zone / "day_PEER_2020-01-02.json");
+  ASSERT_TRUE(util::write_file_atomically(tmp / "outside", "precious"));
+  fs::create_symlink(tmp / "outside", zone / (recordfile::fileName(gone) + ".tmp"));
+  fs::create_symlink(tmp / "outside", zone / (recordfile::fileName(cut) + ".tmp"));
+
+  const Value a2 = launch(a, records);
+  EXPECT_TRUE(text(a2, "status").ends_with("); 3 days could not be restored")) << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud restore: skipped \"day_PEER_2020-01-01\": ")) << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud restore: skipped \"day_PEER_2020-01-02\": ")) << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud restore: skipped \"" + cut + "\": ")) << util::json::write(a2);
+  EXPECT_EQ(util::read_file(tmp / "outside").value(), "precious");
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);  // the cut-off and the deleted day written again
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Dwellbook/cloud/cloud_record.h"
 #include "Dwellbook/cloud/sync_kit.h"
 #include "Dwellbook/platform/settings.h"
 #include "Dwellbook/platform/settings_keys.h"
+#include "util/json.h"
 #include "util/thread_pool.h"
 
 namespace dwellbook::cloud {
@@ -29,6 +31,7 @@ bool zoneGone(const CloudError& error) { return error.code == kZoneNotFound || e
 // What one round carries from step to step.
 struct CloudWriter::Round {
   bool forceSelf = false;
+  std::set<std::string> held;  // records the zone holds whole, and those saved since
   std::size_t saved = 0;  // records saved in the whole round
   int pages = 0;          // pages that said "more"
   std::size_t pageSize = 0;
@@ -191,14 +194,26 @@ void CloudWriter::afterZoneSave(const std::expected<void, CloudError>& saved) {
 }
 
 void CloudWriter::restoreThenUpload() {
-  if (restored_) return startUpload();
+  if (restored_) return checkHeld();
   restore([this](std::optional<CloudError> failed) {
-    if (!failed) return startUpload();
+    if (!failed) return checkHeld();
     // A zone the user deleted cannot be read back; without this the round
     // would stop here for good, since only the upload notices a lost zone.
     if (zoneGone(*failed)) return zoneGoneExit();
     offlineExit(failed->description);
   });
+}
+
+void CloudWriter::checkHeld() {
+  services_.database.recordNames(
+      kZone, [self = QPointer(this)](std::expected<std::vector<std::string>, CloudError> names) {
+        if (!self) return;
+        if (!names) {
+          return zoneGone(names.error()) ? self->zoneGoneExit() : self->offlineExit(names.error().description);
+        }
+        self->round_->held = std::set<std::string>(names->begin(), names->end());
+        self->startUpload();
+      });
 }
 
 void CloudWriter::startUpload() {
@@ -208,7 +223,7 @@ void CloudWriter::startUpload() {
 }
 
 void CloudWriter::fetchPage() {
-  std::string request = pageRequest(macID().toStdString(), round_->forceSelf);
+  std::string request = pageRequest(macID().toStdString(), round_->forceSelf, &round_->held);
   offMain([&kit = services_.kit, request = std::move(request)] { return kit.outboxPending(request); },
           [this](std::optional<std::string> reply) { afterPage(reply); });
 }
@@ -261,6 +276,7 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
   if (gone) return zoneGoneExit();
 
   round_->saved += saved.size();
+  for (const Pending& p : saved) round_->held.insert(p.name);
   if (std::any_of(saved.begin(), saved.end(), [](const Pending& p) { return p.isSelf; })) {
     services_.settings.setValue(keys::kCloudHeartbeat, nowSeconds());
     round_->forceSelf = false;
@@ -282,8 +298,11 @@ void CloudWriter::afterAcknowledge(std::size_t saved) {
 void CloudWriter::upToDateExit() {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch()).count());
-  setStatusLine(QString::fromLatin1(kUpToDatePrefix) + options_.locale.toString(now.time(), QLocale::ShortFormat) +
-                QLatin1Char(')'));
+  QString line = QString::fromLatin1(kUpToDatePrefix) + options_.locale.toString(now.time(), QLocale::ShortFormat) +
+                 QLatin1Char(')');
+  if (unrestoredDays_ == 1) line += QString::fromLatin1(kUnrestoredOne);
+  if (unrestoredDays_ > 1) line += QString::fromLatin1(kUnrestoredMany).arg(unrestoredDays_);
+  setStatusLine(line);
   services_.log.info("cloud: uploaded " + std::to_string(round_->saved) + " records");
   endRound();
 }
@@ -324,9 +343,7 @@ void CloudWriter::afterZoneChanges(std::expected<ZoneChanges, CloudError> change
     restoreRun_.reset();
     return done(changes.error());
   }
-  for (const ChangedRecord& changed : changes->changed) {
-    if (changed.record) addRecord(*changed.record, restoreRun_->contents);
-  }
+  for (const ChangedRecord& changed : changes->changed) addRecord(changed, restoreRun_->contents);
   if (changes->moreComing) {
     restoreRun_->token = std::move(changes->token);
     return readZone();
@@ -335,6 +352,8 @@ void CloudWriter::afterZoneChanges(std::expected<ZoneChanges, CloudError> change
   const ZoneContents& contents = restoreRun_->contents;
   services_.log.info("cloud restore: read " + std::to_string(contents.days.size()) + " days, " +
                      std::to_string(contents.macs.size()) + " Macs");
+  for (const std::string& skipped : contents.skipped) services_.log.error("cloud restore: skipped " + skipped);
+  unrestoredDays_ = contents.skippedDays;
   if (!services_.settings.text(keys::kCloudMacId)) {
     if (auto id = adoptableMacId(contents.macs, options_.machineIdentity)) {
       services_.settings.setValue(keys::kCloudMacId, QString::fromStdString(*id));
@@ -356,6 +375,11 @@ void CloudWriter::afterRestoreReply(const std::optional<std::string>& reply) {
   if (outcome.finished) restored_ = true;
   services_.log.info("cloud restore: " + std::to_string(outcome.restoredDays) + " days in, " +
                      std::to_string(outcome.later) + " later");
+  // The kit's texts name devices of other machines: quoted.
+  for (const std::string& error : outcome.errors) {
+    services_.log.error("cloud restore: skipped day " + util::json::write(util::json::Value(error)));
+  }
+  unrestoredDays_ += outcome.errors.size();
   auto done = std::move(restoreRun_->done);
   restoreRun_.reset();
   if (outcome.restoredDays > 0 && onRestore_) onRestore_();

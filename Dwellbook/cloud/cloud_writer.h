@@ -4,9 +4,11 @@
 // how sync stands in one status line.
 //
 // A round: check the account, create the zone "History" once, read the zone
-// back into the history until that has worked once in this process, then
-// hand the kit's outbox to the cloud database page by page (at most 50 pages
-// of 100 records) and acknowledge what was saved.
+// back into the history until that has worked once in this process, ask
+// which records the zone holds whole (one of this machine's that was
+// truncated or deleted there is then due again), then hand the kit's outbox
+// to the cloud database page by page (at most 50 pages of 100 records) and
+// acknowledge what was saved.
 //
 // Lives on the main thread; every member is called there. Calls into the kit
 // run on a worker thread of its own and come back as queued calls. Replies of
@@ -76,6 +78,10 @@ class CloudWriter final : public QObject {
   static constexpr char kOffline[] = "iCloud: offline, will retry";
   static constexpr char kStartingOver[] = "iCloud: starting over";
   static constexpr char kUpToDatePrefix[] = "iCloud: up to date (";
+  // After "(14:05)" while days of the zone could not be restored in this
+  // launch (each is logged with why): "; 1 day could not be restored".
+  static constexpr char kUnrestoredOne[] = "; 1 day could not be restored";
+  static constexpr char kUnrestoredMany[] = "; %1 days could not be restored";
 
   CloudWriter(Services services, Options options, QObject* parent = nullptr);
   // Waits for a kit call under way; a round in flight just ends.
@@ -131,6 +137,7 @@ class CloudWriter final : public QObject {
   void afterAccount(const std::expected<AccountStatus, CloudError>& status);
   void afterZoneSave(const std::expected<void, CloudError>& saved);
   void restoreThenUpload();
+  void checkHeld();
   void startUpload();
   void fetchPage();
   void afterPage(const std::optional<std::string>& reply);
@@ -163,6 +170,7 @@ class CloudWriter final : public QObject {
   QString statusLine_ = QString::fromLatin1(kWaiting);
   std::function<void()> onRestore_;
   bool restored_ = false;
+  std::size_t unrestoredDays_ = 0;  // of the last restore
   bool running_ = false;
   bool again_ = false;
   std::optional<platform::Clock::TimePoint> lastRound_;  // none: the distant past

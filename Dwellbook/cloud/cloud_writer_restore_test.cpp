@@ -4,12 +4,16 @@
 #include "Dwellbook/cloud/cloud_writer.h"
 #include "Dwellbook/cloud/testing/writer_rig.h"
 #include "Dwellbook/platform/settings_keys.h"
+#include "Dwellbook/cloud/record_file.h"
+#include "util/atomic_file.h"
 #include "util/base64.h"
 #include "util/json.h"
+#include "util/testing/temp_dir.h"
 
 namespace dwellbook::cloud {
 namespace {
 
+namespace fs = std::filesystem;
 namespace keys = platform::keys;
 using testing::WriterRig;
 using Call = testing::ControlledDatabase::Call;
@@ -159,6 +163,57 @@ TEST(CloudWriterRestoreTest, ZoneDeletedBeforeTheRestoreStartsOverInsteadOfFaili
   ASSERT_TRUE(rig.round());
   EXPECT_TRUE(rig.writer->hasRestored());
   EXPECT_TRUE(rig.writer->statusLine().startsWith(CloudWriter::kUpToDatePrefix));
+}
+
+// Days of the zone that cannot be restored: each is logged with why, and the
+// status says so for the rest of the launch; the others go to the kit.
+TEST(CloudWriterRestoreTest, DaysThatCannotBeRestoredAreLoggedWithWhyAndNamedInTheStatus) {
+  WriterRig rig;
+  util::testing::TempDir assets;
+  ASSERT_TRUE(util::write_file_atomically(assets / "blob", "asset blob"));
+  seedZone(rig, {day("A", "2025-01-01"), day("A", "2025-01-02"),
+                 {"Day", "day_A_2025-01-03",
+                  {{"device", std::string("A")}, {"kind", std::string("mac")}, {"day", std::string("2025-01-03")},
+                   {"blobAsset", Asset{assets / "blob"}}}}});
+  auto dayFile = [](const std::string& date, const std::string& blob) {
+    return R"({"fields":{"day":{"text":")" + date + R"("},"device":{"text":"A"},"kind":{"text":"mac"},)" + blob +
+           R"(},"name":"day_A_)" + date + R"(","type":"Day","v":1})";
+  };
+  const fs::path zone = rig.zone();
+  const std::pair<std::string, std::string> written[] = {
+      {"2025-01-04", dayFile("2025-01-04", R"("blobAsset":{"asset":"../../x"})")},
+      {"2025-01-05", dayFile("2025-01-05", R"("blobAsset":{"asset":"/etc/passwd"})")},
+      {"2025-01-06", dayFile("2025-01-06", R"("blob":{"bytes":"no base64!"})")},
+      {"2025-01-07", dayFile("2025-01-07", R"("blob":{"bytes":"AAAA"})").substr(0, 40)},  // cut off by a sync
+  };
+  for (const auto& [date, text] : written) {
+    ASSERT_TRUE(util::write_file_atomically(zone / ("day_A_" + date + ".json"), text));
+  }
+  fs::remove(zone / recordfile::assetFileName("day_A_2025-01-03", "blobAsset"));  // not synced yet
+  // The kit cannot decode one of the days it is given.
+  rig.kit.setRestoreReply(
+      R"({"errors":["A 2025-01-02: bad day blob: not raw DEFLATE"],"later":0,"restored_days":1})");
+
+  ASSERT_TRUE(rig.round());
+  ASSERT_EQ(requestedDays(rig).at(0).size(), 2u);
+  const auto errors = rig.errors();
+  const std::vector<std::string> want = {
+      R"(cloud restore: skipped "day_A_2025-01-03": blobAsset: )" +
+          (zone / recordfile::assetFileName("day_A_2025-01-03", "blobAsset")).string() + ": No such file or directory",
+      R"(cloud restore: skipped "day_A_2025-01-04": no blob; "blobAsset": asset "../../x" is no file of the zone)",
+      R"(cloud restore: skipped "day_A_2025-01-05": no blob; "blobAsset": asset "/etc/passwd" is no file of the zone)",
+      R"(cloud restore: skipped "day_A_2025-01-06": no blob; "blob": not base64)",
+      R"(cloud restore: skipped "day_A_2025-01-07": day_A_2025-01-07.json: not a record: )",
+      R"(cloud restore: skipped day "A 2025-01-02: bad day blob: not raw DEFLATE")",
+  };
+  ASSERT_EQ(errors.size(), want.size()) << ::testing::PrintToString(errors);
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(errors[i].starts_with(want[i])) << errors[i];
+  EXPECT_TRUE(rig.writer->hasRestored());
+  EXPECT_TRUE(rig.writer->statusLine().endsWith("); 6 days could not be restored"))
+      << rig.writer->statusLine().toStdString();
+
+  ASSERT_TRUE(rig.round());  // no second restore in this launch, and the status keeps saying so
+  EXPECT_TRUE(rig.writer->statusLine().endsWith("); 6 days could not be restored"));
 }
 
 }  // namespace

@@ -172,24 +172,33 @@ TEST(CloudWriterRoundTest, LargeBlobsTravelAsPrivateFilesThatAreGoneAfterTheSave
 }
 
 TEST(CloudWriterRoundTest, ZoneDeletedByTheUserStartsOver) {
-  WriterRig rig;
-  ASSERT_TRUE(rig.round());
-  rig.db->deleteZoneByUser(CloudWriter::kZone);
-  rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
-  rig.db->shuffleResults(3);
-  ASSERT_TRUE(rig.round());
-  EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kStartingOver);
-  EXPECT_FALSE(rig.settings->flag(keys::kCloudZoneReady));
-  EXPECT_EQ(rig.kit.resets(), 1);
-  EXPECT_TRUE(rig.kit.acknowledgements().empty());
-  EXPECT_FALSE(rig.writer->hasPendingRetry());
-  EXPECT_EQ(rig.errors().size(), 2u);
+  // Found by the listing before the upload, or by the save itself.
+  for (const bool foundBySave : {false, true}) {
+    WriterRig rig;
+    ASSERT_TRUE(rig.round());
+    if (foundBySave) {
+      rig.db->failRecord("day_M_a", {kUserDeletedZone, "User deleted zone"});
+    } else {
+      rig.db->deleteZoneByUser(CloudWriter::kZone);
+    }
+    rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
+    rig.db->shuffleResults(3);
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kStartingOver);
+    EXPECT_FALSE(rig.settings->flag(keys::kCloudZoneReady));
+    EXPECT_EQ(rig.kit.resets(), 1);
+    EXPECT_TRUE(rig.kit.acknowledgements().empty());
+    EXPECT_FALSE(rig.writer->hasPendingRetry());
+    EXPECT_EQ(rig.errors().size(), foundBySave ? 1u : 0u);
+    rig.db->clearRecordFailures();
 
-  // The next round makes the zone again and uploads everything.
-  rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
-  ASSERT_TRUE(rig.round());
-  EXPECT_TRUE(upToDate(rig));
-  EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("day_M_b")));
+    // The next round makes the zone again and uploads everything.
+    // (Found by the listing, the page was never fetched and still waits.)
+    if (foundBySave) rig.kit.queuePage(pageJson({dayJson("day_M_a", "x"), dayJson("day_M_b", "y")}, false));
+    ASSERT_TRUE(rig.round());
+    EXPECT_TRUE(upToDate(rig));
+    EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("day_M_b")));
+  }
 }
 
 TEST(CloudWriterRoundTest, KitPagesThatAreNoPagesAreFailuresNotUpToDate) {
@@ -236,6 +245,37 @@ TEST(CloudWriterRoundTest, RecordFieldsReachTheFolderConverted) {
                                     {"lastWriteAt", Date{platform::secondsSince1970(rig.clock.now())}},
                                     {"appVersion", std::string("1.2.3")},
                                     {"machine", std::string(testing::kThisMachine)}}));
+}
+
+// A record this machine saved that the zone no longer holds whole is due
+// again: every page request names what the zone holds, and what the round
+// saved since.
+TEST(CloudWriterRoundTest, EveryPageSaysWhichRecordsTheZoneHoldsWhole) {
+  WriterRig rig;
+  rig.kit.queuePage(pageJson({dayJson("day_M_1", "a"), dayJson("day_M_2", "b")}, false));
+  ASSERT_TRUE(rig.round());
+  fs::resize_file(rig.zone() / recordfile::fileName("day_M_1"), 10);  // cut off by a sync
+
+  rig.kit.queuePage(pageJson({dayJson("day_M_1", "a")}, true));
+  rig.kit.queuePage(pageJson({}, false));
+  ASSERT_TRUE(rig.round());
+  auto held = [&](std::size_t page) {
+    auto request = util::json::parse(rig.kit.pageRequests().at(page));
+    std::vector<std::string> out;
+    for (const auto& name : request->find("held")->as_array()) out.push_back(name.as_string());
+    return out;
+  };
+  ASSERT_EQ(rig.kit.pageRequests().size(), 3u);
+  EXPECT_EQ(held(0), std::vector<std::string>{});
+  EXPECT_EQ(held(1), std::vector<std::string>{"day_M_2"});
+  EXPECT_EQ(held(2), (std::vector<std::string>{"day_M_1", "day_M_2"}));  // saved again in this round
+  EXPECT_TRUE(recordfile::read(util::read_file(rig.zone() / recordfile::fileName("day_M_1")).value(), rig.zone()));
+
+  // A zone that cannot be listed is trouble like any other.
+  rig.db->failNext(Call::kRecordNames, {0, "connection lost"});
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.writer->statusLine(), CloudWriter::kOffline);
+  EXPECT_EQ(rig.kit.pageRequests().size(), 3u);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // beside it, all written atomically (record_file.h). A folder that a
 // file-sync service keeps in step between machines syncs their histories.
 //
-// File work runs in order on a thread of its own; replies come back queued
-// to the thread that owns the database (the main thread).
+// File work runs in order on a thread of its own, never on the caller's;
+// replies come back queued to the thread that owns the database (the main
+// thread). The file work itself, and how it treats files of the folder as
+// outside input, is folder_files.h's.
 #pragma once
 
 #include <QObject>
@@ -15,10 +17,9 @@
 #include <optional>
 
 #include "Dwellbook/cloud/cloud_database.h"
+#include "Dwellbook/cloud/folder_files.h"
+#include "Dwellbook/cloud/folder_worker.h"
 
-namespace util {
-class ThreadPool;
-}
 namespace dwellbook::platform {
 class Settings;
 }
@@ -36,7 +37,8 @@ class FolderDatabase final : public QObject, public CloudDatabase {
   };
 
   explicit FolderDatabase(Options options, QObject* parent = nullptr);
-  // Finishes the file work already started; its replies are dropped.
+  // Returns at once: file work under way ends on its own thread, work not
+  // begun is dropped, and no reply comes (quitting never waits for a read).
   ~FolderDatabase() override;
 
   // Changes the record folder for the calls that follow.
@@ -49,13 +51,16 @@ class FolderDatabase final : public QObject, public CloudDatabase {
                    Reply<std::vector<RecordSaveResult>> reply) override;
   void zoneChanges(const std::string& zone, std::optional<std::string> token, std::vector<std::string> desiredKeys,
                    Reply<ZoneChanges> reply) override;
+  void recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) override;
 
  private:
   template <class T, class Work>
   void run(Work work, Reply<T> reply);
 
   Options options_;
-  std::unique_ptr<util::ThreadPool> worker_;
+  // Touched on the worker's thread only, one job at a time.
+  std::shared_ptr<folderfiles::WholeRecords> wholeRecords_ = std::make_shared<folderfiles::WholeRecords>();
+  FolderWorker worker_{this};
 };
 
 // Keeps `database`'s record folder equal to the setting "cloud.folder" (a

@@ -1,8 +1,10 @@
 #include "Dwellbook/cloud/folder_database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTest>
+#include <map>
 
 #include "Dwellbook/cloud/record_file.h"
 #include "Dwellbook/platform/settings_keys.h"
@@ -141,6 +143,102 @@ TEST_F(FolderDatabaseTest, DamagedOrForeignFilesInTheZoneDoNotStopTheRead) {
   EXPECT_FALSE(changed[0].record);
   ASSERT_TRUE(changed[1].record);
   EXPECT_EQ(changed[1].record->name, "device_M");
+}
+
+// A peer of the folder plants links where the writer writes: under the name
+// the old writer used for its temporary file, and in place of a record.
+TEST_F(FolderDatabaseTest, PlantedLinksNeverCarryAWriteOutsideTheFolder) {
+  ASSERT_TRUE(saveZone());
+  const fs::path outside = tmp / "outside";
+  ASSERT_TRUE(util::write_file_atomically(outside, "precious"));
+  fs::create_symlink(outside, zone / "device_M.json.tmp");
+  fs::create_symlink(outside, zone / "day_M_2025-03-01.json");
+  fs::create_symlink(outside, zone / "day_M_2025-03-01.blobAsset.asset.tmp");
+  ASSERT_TRUE(util::write_file_atomically(tmp / "blob", "asset bytes"));
+
+  auto saved = save({{"Device", "device_M", {{"kind", std::string("mac")}}},
+                     {"Day", "day_M_2025-03-01", {{"blobAsset", Asset{tmp / "blob"}}}}});
+  ASSERT_TRUE(saved);
+  for (const auto& r : *saved) EXPECT_EQ(r.error, std::nullopt) << r.name;
+  EXPECT_EQ(util::read_file(outside).value(), "precious");
+  for (const char* file : {"device_M.json", "day_M_2025-03-01.json", "day_M_2025-03-01.blobAsset.asset"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(zone / file))) << file;
+  }
+  auto [changed, answers] = readAll();
+  ASSERT_EQ(changed.size(), 2u);
+  for (const auto& c : changed) EXPECT_TRUE(c.record) << c.name;
+}
+
+// What a peer may sync in place of a record file or an asset: a FIFO, a link
+// to /dev/zero, a folder, a file far larger than any record. Each is refused
+// at once with why, and every other record is read.
+TEST_F(FolderDatabaseTest, HostileFilesAreRefusedAtOnceAndTheRestIsRead) {
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(util::write_file_atomically(tmp / "blob", "asset bytes"));
+  std::vector<Record> days;
+  for (const char* name : {"day_M_1", "day_M_2", "day_M_3", "day_M_4"}) {
+    days.push_back({"Day", name, {{"blobAsset", Asset{tmp / "blob"}}}});
+  }
+  ASSERT_TRUE(save(days));
+  auto assetOf = [&](const char* name) { return zone / recordfile::assetFileName(name, "blobAsset"); };
+  // Assets: a FIFO, a link to /dev/zero, a file past the limit; day_M_4's stays.
+  fs::remove(assetOf("day_M_1"));
+  ASSERT_EQ(::mkfifo(assetOf("day_M_1").c_str(), 0600), 0);
+  fs::remove(assetOf("day_M_2"));
+  fs::create_symlink("/dev/zero", assetOf("day_M_2"));
+  fs::resize_file(assetOf("day_M_3"), recordfile::kMaxAssetFileBytes + 1);  // sparse: no disk used
+  // Record files.
+  ASSERT_EQ(::mkfifo((zone / "day_F.json").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", zone / "day_Z.json");
+  fs::create_directory(zone / "day_D.json");
+  ASSERT_TRUE(util::write_file_atomically(zone / "day_L.json", ""));
+  fs::resize_file(zone / "day_L.json", recordfile::kMaxRecordFileBytes + 1);
+
+  auto [changed, answers] = readAll();
+  std::map<std::string, std::string> got;  // name: the record's fate
+  for (const auto& c : changed) {
+    if (!c.record) {
+      got[c.name] = c.record.error().description;
+      continue;
+    }
+    auto asset = c.assets.find("blobAsset");
+    ASSERT_NE(asset, c.assets.end()) << c.name;
+    got[c.name] = asset->second ? "read: " + *asset->second : asset->second.error();
+  }
+  const std::string bytes = std::to_string(recordfile::kMaxAssetFileBytes);
+  EXPECT_EQ(got, (std::map<std::string, std::string>{
+                     {"day_D", (zone / "day_D.json").string() + ": not a regular file"},
+                     {"day_F", (zone / "day_F.json").string() + ": not a regular file"},
+                     {"day_L", (zone / "day_L.json").string() + ": larger than " + bytes + " bytes"},
+                     {"day_M_1", assetOf("day_M_1").string() + ": not a regular file"},
+                     {"day_M_2", assetOf("day_M_2").string() + ": a symbolic link"},
+                     {"day_M_3", assetOf("day_M_3").string() + ": larger than " + bytes + " bytes"},
+                     {"day_M_4", "read: asset bytes"},
+                     {"day_Z", (zone / "day_Z.json").string() + ": a symbolic link"},
+                 }));
+}
+
+// The records a round may count as held: those that read whole with their
+// assets. A truncated or deleted record, or one whose asset is gone, is not.
+TEST_F(FolderDatabaseTest, RecordNamesAreTheRecordsThatReadWhole) {
+  ASSERT_TRUE(util::write_file_atomically(tmp / "blob", "asset bytes"));
+  auto names = [&] { return ask<std::vector<std::string>>([&](auto reply) { db.recordNames("History", reply); }); };
+  ASSERT_EQ(names().error().code, kZoneNotFound);
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(save({{"Device", "device_M", {{"kind", std::string("mac")}}},
+                    {"Day", "day_M_1", {{"blob", Bytes{"b"}}}},
+                    {"Day", "day_M_2", {{"blob", Bytes{"b"}}}},
+                    {"Day", "day_M_3", {{"blobAsset", Asset{tmp / "blob"}}}},
+                    {"Day", "day_M_4", {{"blobAsset", Asset{tmp / "blob"}}}},
+                    {"Day", "day_M_5", {{"blob", Bytes{"b"}}}}}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"day_M_1", "day_M_2", "day_M_3", "day_M_4", "day_M_5", "device_M"}));
+
+  fs::resize_file(zone / "day_M_1.json", 20);  // truncated by a sync
+  fs::remove(zone / "day_M_2.json");
+  fs::remove(zone / recordfile::assetFileName("day_M_3", "blobAsset"));
+  fs::remove(zone / "day_M_5.json");
+  ASSERT_EQ(::mkfifo((zone / "day_M_5.json").c_str(), 0600), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"day_M_4", "device_M"}));
 }
 
 }  // namespace

@@ -41,9 +41,14 @@ jr::Result<Pending> readPending(const Value& v) {
 
 }  // namespace
 
-std::string pageRequest(std::string_view macId, bool forceSelf) {
+std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held) {
   util::json::Writer w;
   w.begin_object().key("mac_id").value(macId).key("limit").value(kPageLimit).key("force_self").value(forceSelf);
+  if (held != nullptr) {
+    w.key("held").begin_array();
+    for (const std::string& name : *held) w.value(name);
+    w.end_array();
+  }
   return w.end_object().take();
 }
 

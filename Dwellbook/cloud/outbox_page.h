@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +36,11 @@ struct Page {
 // Records per page the writer asks for.
 inline constexpr int kPageLimit = 100;
 
-// {"mac_id":<id as a JSON string>,"limit":100,"force_self":<bool>}, compact.
-std::string pageRequest(std::string_view macId, bool forceSelf);
+// {"mac_id":<id as a JSON string>,"limit":100,"force_self":<bool>}, compact,
+// and with `held` (the records the cloud holds whole, in any order) also
+// "held":[<names>]: a record already sent that the cloud no longer holds
+// whole is then due again.
+std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held = nullptr);
 
 // Reads the kit's page reply. A reply that carries "error", is not JSON, or
 // lacks "records" or "more" (or any record its "type", "name", "hash" or

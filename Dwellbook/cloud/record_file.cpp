@@ -79,24 +79,28 @@ bool plainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-std::optional<FieldValue> readField(const Value& v, const std::filesystem::path& zoneDir) {
-  if (!v.is_object() || v.as_object().size() != 1) return std::nullopt;
+// A field's value, or why it cannot be read.
+std::expected<FieldValue, std::string> readField(const Value& v, const std::filesystem::path& zoneDir) {
+  if (!v.is_object() || v.as_object().size() != 1) return std::unexpected(std::string("not a field value"));
   const auto& [kind, inner] = *v.as_object().begin();
   if (kind == "text" && inner.is_string()) return FieldValue(inner.as_string());
   if (kind == "int") {
     if (auto i = inner.as_int64()) return FieldValue(*i);
-    return std::nullopt;
+    return std::unexpected(std::string("not a 64-bit integer"));
   }
   if (kind == "date" && inner.is_number() && std::isfinite(inner.as_double())) return FieldValue(Date{inner.as_double()});
   if (kind == "bytes" && inner.is_string()) {
     auto bytes = util::base64_decode(inner.as_string());
-    if (!bytes) return std::nullopt;
+    if (!bytes) return std::unexpected(std::string("not base64"));
     return FieldValue(Bytes{std::move(*bytes)});
   }
-  if (kind == "asset" && inner.is_string() && plainFileName(inner.as_string())) {
+  if (kind == "asset" && inner.is_string()) {
+    if (!plainFileName(inner.as_string())) {
+      return std::unexpected("asset " + util::json::write(Value(inner.as_string())) + " is no file of the zone");
+    }
     return FieldValue(Asset{zoneDir / inner.as_string()});
   }
-  return std::nullopt;
+  return std::unexpected("a value of kind " + util::json::write(Value(kind)) + " this version cannot read");
 }
 
 }  // namespace
@@ -120,7 +124,8 @@ std::string write(const Record& record) {
   return util::json::write(Object{{"fields", std::move(fields)}, {"name", record.name}, {"type", record.type}, {"v", 1}});
 }
 
-std::expected<Record, std::string> read(std::string_view text, const std::filesystem::path& zoneDir) {
+std::expected<Record, std::string> read(std::string_view text, const std::filesystem::path& zoneDir,
+                                        std::vector<LeftOut>* leftOut) {
   auto parsed = util::json::parse(text);
   if (!parsed) return std::unexpected("not a record: " + parsed.error().message());
   const Value* type = parsed->find("type");
@@ -132,7 +137,12 @@ std::expected<Record, std::string> read(std::string_view text, const std::filesy
   }
   Record record{type->as_string(), name->as_string(), {}};
   for (const auto& [key, value] : fields->as_object()) {
-    if (auto field = readField(value, zoneDir)) record.fields.emplace(key, std::move(*field));
+    auto field = readField(value, zoneDir);
+    if (field) {
+      record.fields.emplace(key, std::move(*field));
+    } else if (leftOut != nullptr) {
+      leftOut->push_back({key, std::move(field.error())});
+    }
   }
   return record;
 }

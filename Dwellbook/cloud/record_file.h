@@ -11,15 +11,25 @@
 //    "name":"day_...","type":"Day","v":1}
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Dwellbook/cloud/cloud_database.h"
 
 namespace dwellbook::cloud::recordfile {
+
+// The largest record file read: the largest real one is a day whose blob of
+// 900000 bytes sits in the record as base64, about 1.2 MB.
+inline constexpr std::size_t kMaxRecordFileBytes = 8u << 20;
+// The largest asset read: a day's blob is refused once it inflates past
+// 4 MiB, so a larger asset cannot hold a day; a real one is a few KiB, an
+// app's icon well under 1 MB.
+inline constexpr std::size_t kMaxAssetFileBytes = 8u << 20;
 
 // The file of record `name`: the name with every byte other than ASCII
 // letters, digits, "_" and "-" written as %XX, then ".json". Distinct names
@@ -45,7 +55,13 @@ std::string write(const Record& record);
 // Reads a record file's text. Assets come back as paths inside `zoneDir`.
 // Fails on text that is not a JSON object with "type", "name" and "fields";
 // a field whose value cannot be read (a kind this version does not know, bad
-// base64, an asset naming anything but a plain file name) is left out.
-std::expected<Record, std::string> read(std::string_view text, const std::filesystem::path& zoneDir);
+// base64, an asset naming anything but a plain file name) is left out, and
+// when `leftOut` is given, noted there as its name and why ("not base64").
+struct LeftOut {
+  std::string field;
+  std::string why;
+};
+std::expected<Record, std::string> read(std::string_view text, const std::filesystem::path& zoneDir,
+                                        std::vector<LeftOut>* leftOut = nullptr);
 
 }  // namespace dwellbook::cloud::recordfile

@@ -1,6 +1,5 @@
 #include "Dwellbook/cloud/zone_restore.h"
 
-#include "util/atomic_file.h"
 #include "util/base64.h"
 #include "util/json.h"
 
@@ -18,14 +17,22 @@ const T* fieldAs(const Record& record, std::string_view field) {
   return it == record.fields.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-std::optional<std::string> blobOf(const Record& record) {
+// The day's blob, or why there is none.
+std::expected<std::string, std::string> blobOf(const ChangedRecord& changed) {
+  const Record& record = *changed.record;
   if (const Bytes* bytes = fieldAs<Bytes>(record, "blob")) return bytes->data;
-  if (const Asset* asset = fieldAs<Asset>(record, "blobAsset")) {
-    auto read = util::read_file(asset->file);
-    if (read) return std::move(*read);
+  if (fieldAs<Asset>(record, "blobAsset") != nullptr) {
+    auto read = changed.assets.find("blobAsset");
+    if (read == changed.assets.end()) return std::unexpected(std::string("blobAsset: not read"));
+    if (!read->second) return std::unexpected("blobAsset: " + read->second.error());
+    return *read->second;
   }
-  return std::nullopt;
+  std::string why = "no blob";
+  for (const std::string& note : changed.leftOut) why += "; " + note;
+  return std::unexpected(std::move(why));
 }
+
+std::string quoted(const std::string& text) { return util::json::write(util::json::Value(text)); }
 
 std::int64_t integerOr0(const util::json::Value* v) {
   if (v == nullptr) return 0;
@@ -34,7 +41,13 @@ std::int64_t integerOr0(const util::json::Value* v) {
 
 }  // namespace
 
-void addRecord(const Record& record, ZoneContents& contents) {
+void addRecord(const ChangedRecord& changed, ZoneContents& contents) {
+  auto skip = [&](bool day, const std::string& why) {
+    contents.skipped.push_back(quoted(changed.name) + ": " + why);
+    if (day) ++contents.skippedDays;
+  };
+  if (!changed.record) return skip(changed.name.starts_with("day_"), changed.record.error().description);
+  const Record& record = *changed.record;
   if (record.type == "Device") {
     const std::string* kind = text(record, "kind");
     const std::string* device = text(record, "device");
@@ -47,9 +60,9 @@ void addRecord(const Record& record, ZoneContents& contents) {
     const std::string* device = text(record, "device");
     const std::string* kind = text(record, "kind");
     const std::string* day = text(record, "day");
-    if (device == nullptr || kind == nullptr || day == nullptr) return;
-    auto blob = blobOf(record);
-    if (!blob) return;
+    if (device == nullptr || kind == nullptr || day == nullptr) return skip(true, "device, kind or day missing");
+    auto blob = blobOf(changed);
+    if (!blob) return skip(true, blob.error());
     contents.days.push_back({*device, *kind, *day, util::base64_encode(*blob)});
   }
 }
@@ -83,6 +96,11 @@ RestoreOutcome readRestoreReply(const std::optional<std::string>& reply) {
   out.finished = parsed->find("waiting") == nullptr && parsed->find("error") == nullptr;
   out.restoredDays = integerOr0(parsed->find("restored_days"));
   out.later = integerOr0(parsed->find("later"));
+  if (const util::json::Value* errors = parsed->find("errors"); errors != nullptr && errors->is_array()) {
+    for (const util::json::Value& error : errors->as_array()) {
+      out.errors.push_back(error.is_string() ? error.as_string() : util::json::write(error));
+    }
+  }
   return out;
 }
 

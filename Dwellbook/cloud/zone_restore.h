@@ -3,6 +3,7 @@
 // request and reply that cross the kit's boundary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -36,13 +37,19 @@ struct DayEntry {
 struct ZoneContents {
   std::vector<MacEntry> macs;
   std::vector<DayEntry> days;
+  // Records that could not be taken, each as its name (a JSON string: names
+  // come from other machines) and why, for the log.
+  std::vector<std::string> skipped;
+  std::size_t skippedDays = 0;  // those of them that are days
 };
 
-// Adds `record` to the lists: a "Device" of kind "mac" with its "device"
-// text to the Macs; a "Day" with "device", "kind" and "day" texts and its
-// "blob" bytes, else the bytes of its "blobAsset" file, to the days. Anything
-// else, or a record missing what it needs, is skipped.
-void addRecord(const Record& record, ZoneContents& contents);
+// Adds a changed record to the lists: a "Device" of kind "mac" with its
+// "device" text to the Macs; a "Day" with "device", "kind" and "day" texts
+// and its "blob" bytes, else the contents of its "blobAsset", to the days.
+// Other devices and record types are left alone; a record that could not be
+// read (a day when its name says so) and a Day without what it needs are
+// skipped, with why.
+void addRecord(const ChangedRecord& changed, ZoneContents& contents);
 
 // The Mac id this machine may take over: the device of the most recently
 // written Mac record that carries `machineIdentity` (on equal dates the one
@@ -58,6 +65,7 @@ struct RestoreOutcome {
   bool finished = false;  // neither "waiting" nor "error": the zone need not be read again
   std::int64_t restoredDays = 0;
   std::int64_t later = 0;
+  std::vector<std::string> errors = {};  // "<device> <day>: <why>" of each day the kit could not store
 };
 
 // Reads the reply: none (no text) counts as {"error":"no answer"}; text that

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "util/atomic_file.h"
 #include "util/base64.h"
 #include "util/json.h"
-#include "util/testing/temp_dir.h"
 
 namespace dwellbook::cloud {
 namespace {
@@ -19,24 +17,35 @@ Record device(std::string kind, std::optional<std::string> id, std::optional<dou
   return r;
 }
 
+ChangedRecord readWhole(Record record) { return {record.name, std::move(record), {}, {}}; }
+
 TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
-  util::testing::TempDir tmp;
-  ASSERT_TRUE(util::write_file_atomically(tmp / "asset", "from the asset"));
   Fields day{{"device", std::string("M")}, {"kind", std::string("mac")}, {"day", std::string("2025-03-01")}};
-  auto withDay = [&](Fields extra) {
-    Record r{"Day", "day", day};
+  auto withDay = [&](Fields extra, std::string name = "day_M_2025-03-01") {
+    Record r{"Day", std::move(name), day};
     r.fields.merge(extra);
-    return r;
+    return readWhole(std::move(r));
   };
+  ChangedRecord fromAsset = withDay({{"blobAsset", Asset{"/zone/a.asset"}}});
+  fromAsset.assets.emplace("blobAsset", "from the asset");
+  ChangedRecord assetMissing = withDay({{"blobAsset", Asset{"/zone/b.asset"}}}, "day_M_2025-03-02");
+  assetMissing.assets.emplace("blobAsset", std::unexpected("/zone/b.asset: No such file or directory"));
+  ChangedRecord badBlob = withDay({}, "day_M_2025-03-03");
+  badBlob.leftOut = {R"("blob": not base64)", R"("blobAsset": asset "../../x" is no file of the zone)"};
+  const ChangedRecord unreadableDay{
+      "day_M_2025-03-04", std::unexpected(CloudError{0, "day_M_2025-03-04.json: not a record"}), {}, {}};
+  const ChangedRecord unreadableDevice{
+      "device_Q", std::unexpected(CloudError{0, "device_Q.json: not a regular file"}), {}, {}};
 
   ZoneContents contents;
-  for (const Record& r : {device("mac", "A", 100.0, "m1"), device("mac", "B", std::nullopt), device("ios", "P", 5.0),
-                          device("mac", std::nullopt, 5.0), Record{"Device", "d", {{"kind", std::int64_t{1}}}},
-                          withDay({{"blob", Bytes{"inline"}}, {"blobAsset", Asset{tmp / "asset"}}}),
-                          withDay({{"blobAsset", Asset{tmp / "asset"}}}),
-                          withDay({{"blobAsset", Asset{tmp / "missing"}}}), withDay({}),
-                          Record{"Day", "d", {{"device", std::string("M")}, {"blob", Bytes{"x"}}}},
-                          Record{"App", "app_x", {{"device", std::string("M")}}}}) {
+  for (const ChangedRecord& r :
+       {readWhole(device("mac", "A", 100.0, "m1")), readWhole(device("mac", "B", std::nullopt)),
+        readWhole(device("ios", "P", 5.0)), readWhole(device("mac", std::nullopt, 5.0)),
+        readWhole(Record{"Device", "d", {{"kind", std::int64_t{1}}}}),
+        withDay({{"blob", Bytes{"inline"}}, {"blobAsset", Asset{"/zone/c.asset"}}}), fromAsset, assetMissing, badBlob,
+        unreadableDay, unreadableDevice,
+        readWhole(Record{"Day", "day_x", {{"device", std::string("M")}, {"blob", Bytes{"x"}}}}),
+        readWhole(Record{"App", "app_x", {{"device", std::string("M")}}})}) {
     addRecord(r, contents);
   }
   ASSERT_EQ(contents.macs.size(), 2u);
@@ -51,6 +60,16 @@ TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
   EXPECT_EQ(contents.days[1].device, "M");
   EXPECT_EQ(contents.days[1].kind, "mac");
   EXPECT_EQ(contents.days[1].day, "2025-03-01");
+  // Every day left out says why; so does a Device file that could not be read.
+  EXPECT_EQ(contents.skipped,
+            (std::vector<std::string>{
+                R"("day_M_2025-03-02": blobAsset: /zone/b.asset: No such file or directory)",
+                R"("day_M_2025-03-03": no blob; "blob": not base64; "blobAsset": asset "../../x" is no file of the zone)",
+                R"("day_M_2025-03-04": day_M_2025-03-04.json: not a record)",
+                R"("device_Q": device_Q.json: not a regular file)",
+                R"("day_x": device, kind or day missing)",
+            }));
+  EXPECT_EQ(contents.skippedDays, 4u);
 }
 
 TEST(ZoneRestoreTest, OnlyThisMachinesOwnEarlierIdIsTakenOver) {
@@ -78,6 +97,8 @@ TEST(ZoneRestoreTest, RequestAndReply) {
   };
   const Case cases[] = {
       {R"({"errors":[],"intervals":9,"later":1,"restored_days":3})", {true, 3, 1}},
+      {R"({"errors":["M 2025-03-01: bad day blob: not raw DEFLATE"],"later":0,"restored_days":1})",
+       {true, 1, 0, {"M 2025-03-01: bad day blob: not raw DEFLATE"}}},
       {R"({"restored_days":0,"later":5})", {true, 0, 5}},
       {R"({"waiting":"no Mac records yet","restored_days":0,"intervals":0})", {false, 0, 0}},
       {R"({"error":"no store"})", {false, 0, 0}},
@@ -91,6 +112,7 @@ TEST(ZoneRestoreTest, RequestAndReply) {
     EXPECT_EQ(got.finished, c.want.finished) << c.reply.value_or("(none)");
     EXPECT_EQ(got.restoredDays, c.want.restoredDays) << c.reply.value_or("(none)");
     EXPECT_EQ(got.later, c.want.later) << c.reply.value_or("(none)");
+    EXPECT_EQ(got.errors, c.want.errors) << c.reply.value_or("(none)");
   }
 }
 

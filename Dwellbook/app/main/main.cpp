@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                                 .syncKit = syncKit},
       app::Application::Where{.dataFolder = *dataFolder,
                               .country = app::storeCountry(QLocale::system()),
-                              .machineIdentity = platform::machineIdentity(),
+                              .machineIdentity = platform::machineIdentity(*dataFolder),
                               .appVersion = DWB_VERSION});
   QObject::connect(&instance, &app::SingleInstance::showRequested, &application, &app::Application::reopen);
   app::watchQuitSignals([] { QApplication::quit(); }, &application);

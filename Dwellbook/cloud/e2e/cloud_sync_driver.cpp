@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   cloud::CloudWriter writer({clock, settings, platform::Logger(log, "panel"), database, kit},
                             {.appVersion = "0.1.0",
                              .tempDir = {},
-                             .machineIdentity = platform::machineIdentity(args["--machine-id"])});
+                             .machineIdentity = platform::machineIdentity(args["--data"], args["--machine-id"])});
   int restores = 0;
   writer.setOnRestore([&restores] { ++restores; });
 

@@ -123,4 +123,16 @@ void ControlledDatabase::zoneChanges(const std::string& zone, std::optional<std:
                       });
 }
 
+void ControlledDatabase::recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) {
+  if (auto failure = takeFailure(Call::kRecordNames)) {
+    return deliver<std::vector<std::string>>(std::move(reply), std::unexpected(*failure));
+  }
+  folder_.recordNames(zone, [self = QPointer(this), reply = std::move(reply)](
+                                std::expected<std::vector<std::string>, CloudError> r) mutable {
+    if (!self) return;
+    if (!r) r = std::unexpected(self->userDeleted(r.error()));
+    self->deliver(std::move(reply), std::move(r));
+  });
+}
+
 }  // namespace dwellbook::cloud::testing

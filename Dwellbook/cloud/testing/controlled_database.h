@@ -24,7 +24,7 @@ namespace dwellbook::cloud::testing {
 class ControlledDatabase final : public QObject, public CloudDatabase {
   Q_OBJECT
  public:
-  enum class Call { kAccountStatus, kSaveZone, kSaveRecords, kZoneChanges };
+  enum class Call { kAccountStatus, kSaveZone, kSaveRecords, kZoneChanges, kRecordNames };
 
   // An asset file as it was when a save read it.
   struct SeenAsset {
@@ -65,6 +65,7 @@ class ControlledDatabase final : public QObject, public CloudDatabase {
                    Reply<std::vector<RecordSaveResult>> reply) override;
   void zoneChanges(const std::string& zone, std::optional<std::string> token, std::vector<std::string> desiredKeys,
                    Reply<ZoneChanges> reply) override;
+  void recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) override;
 
  private:
   std::optional<CloudError> takeFailure(Call call);
