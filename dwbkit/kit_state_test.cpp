@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "collector/testing/test_home.h"
@@ -129,6 +130,13 @@ TEST(KitConcurrency, ReaderInAnotherProcessNeverSeesHalfATick) {
     for (const char* id : {"P1", "P2"}) TestHome::write_stream(home.remote_dir(id), "s" + std::to_string(k), events, k + 1);
   };
 
+  // The reader's count of reads, shared with the writer's process: the writer
+  // waits (a bounded while) for a read between its ticks, so that the reads
+  // interleave with the ticks however busy the machine is.
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* shared_reads = new (shared) std::atomic<int>(0);
+
   write_slot(0);
   collector::testing::Child writer(
       [&] {
@@ -137,6 +145,10 @@ TEST(KitConcurrency, ReaderInAnotherProcessNeverSeesHalfATick) {
         std::string failures;
         for (int k = 0; k < kTicks; ++k) {
           if (k > 0) write_slot(k);
+          const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          while (k > 0 && shared_reads->load() < k && std::chrono::steady_clock::now() < patience) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
           CollectReport r = collect(kit, home.biome());
           if (r.error || !r.changed) failures += r.to_json_text() + "\n";
           if (k == 0) TestHome::write_file(tmp.path(), "ready", {}, 1);
@@ -165,17 +177,19 @@ TEST(KitConcurrency, ReaderInAnotherProcessNeverSeesHalfATick) {
     for (const auto& i : *rows) (i.device == "P1" ? p1 : p2).insert({i.start_us, i.duration_us, i.app});
     if (p1 != p2) ++halves;
     ++reads;
+    shared_reads->fetch_add(1);
   } while (!fs::exists(done));
   auto result = writer.finish();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result, "ok");
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(halves, 0);
-  EXPECT_GT(reads, kTicks);
+  EXPECT_GE(reads, kTicks - 1);
   // The reader ends with the whole history.
   auto counts = reader.store()->counts();
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->focus, 2 * 60 * kTicks);
+  ::munmap(shared, sizeof(std::atomic<int>));
 }
 
 }  // namespace
