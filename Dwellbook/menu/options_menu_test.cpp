@@ -240,6 +240,18 @@ TEST(OptionsMenuCopies, TheStatusLineFollowsTheCloudWriterWhileOpen) {
   EXPECT_TRUE(panel.popup()->property("opened").toBool());
   EXPECT_EQ(tray.rows()[status].text, now);
   EXPECT_EQ(panel.rows()[status].text, now);
+
+  // A problem stands in its place while it lasts, in both copies.
+  QSignalSpy shown(rig.menu.get(), &OptionsMenu::statusLineChanged);
+  rig.menu->setProblem("New screen time is not being saved (store: disk full)");
+  EXPECT_EQ(tray.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  EXPECT_EQ(panel.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  rig.menu->setStatusLine("iCloud: offline");  // not shown meanwhile
+  EXPECT_EQ(tray.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  rig.menu->setProblem({});
+  EXPECT_EQ(tray.rows()[status].text, "iCloud: offline");
+  EXPECT_EQ(panel.rows()[status].text, "iCloud: offline");
+  EXPECT_EQ(shown.count(), 2);
 }
 
 TEST(AboutBox, CreditsLinkTheProductPageByItsHost) {
