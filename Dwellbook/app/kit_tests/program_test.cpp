@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -58,21 +59,28 @@ bool instanceListens(const fs::path& runtime) {
   return listens;
 }
 
-TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
-  util::testing::TempDir tmp;
-  const fs::path home = tmp.path() / "home";
-  const fs::path runtime = tmp.path() / "run";
-  fs::create_directories(home);
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
+// A person's session in `tmp`: home, data folder, settings and (when given)
+// runtime folder inside it, offscreen, with lookups kept local.
+QProcessEnvironment environment(const fs::path& tmp, const std::optional<fs::path>& runtime) {
+  fs::create_directories(tmp / "home");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home.string()));
-  env.insert("DWB_DATA_DIR", QString::fromStdString((tmp.path() / "data").string()));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((tmp.path() / "config").string()));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  env.insert("HOME", QString::fromStdString((tmp / "home").string()));
+  env.insert("DWB_DATA_DIR", QString::fromStdString((tmp / "data").string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((tmp / "config").string()));
+  if (runtime) env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime->string()));
+  else env.remove("XDG_RUNTIME_DIR");
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QT_QUICK_BACKEND", "software");
   for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) env.insert(proxy, "http://127.0.0.1:9");
+  return env;
+}
+
+TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
+  util::testing::TempDir tmp;
+  const fs::path runtime = tmp.path() / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const QProcessEnvironment env = environment(tmp.path(), runtime);
 
   QProcess first;
   first.setProcessEnvironment(env);
@@ -127,6 +135,86 @@ TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   kill(static_cast<pid_t>(replacing.processId()), SIGTERM);
   ASSERT_TRUE(replacing.waitForFinished(60000));
   EXPECT_EQ(replacing.exitCode(), 0);
+}
+
+
+// Runs the program with `args` to its end; its exit code, or -1 when it
+// crashed or kept running.
+int runToEnd(const QProcessEnvironment& env, const QStringList& args, QByteArray* errors = nullptr) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(DWB_APP_PROGRAM, args);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  if (errors) *errors = process.readAllStandardError();
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
+  util::testing::TempDir tmp;
+  const fs::path runtime = tmp.path() / "run";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const QProcessEnvironment env = environment(tmp.path(), runtime);
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  first.start(DWB_APP_PROGRAM, {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
+  const std::optional<fs::path> socket = instanceSocket(runtime);
+
+  // A relaunch whose old instance does not end: it gives up and ends.
+  QByteArray errors;
+  EXPECT_EQ(runToEnd(env, {"--replace"}, &errors), 1);
+  EXPECT_NE(errors.indexOf("another Dwellbook is running over"), -1) << errors.toStdString();
+  // A launch that cannot find the socket (another runtime folder): it ends too.
+  const fs::path elsewhere = tmp.path() / "run2";
+  fs::create_directories(elsewhere);
+  fs::permissions(elsewhere, fs::perms::owner_all);
+  EXPECT_EQ(runToEnd(environment(tmp.path(), elsewhere), {}), 1);
+
+  // The first runs on, still the one that answers.
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(instanceSocket(runtime), socket);
+  EXPECT_TRUE(instanceListens(runtime));
+  EXPECT_EQ(runToEnd(env, {}), 0);
+  kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(60000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(Program, AnEmptyDataFolderIsRefusedWithAMessage) {
+  util::testing::TempDir tmp;
+  QProcessEnvironment env = environment(tmp.path(), tmp.path());
+  env.insert("DWB_DATA_DIR", "");
+  QByteArray errors;
+  EXPECT_EQ(runToEnd(env, {}, &errors), 2);
+  EXPECT_NE(errors.indexOf("DWB_DATA_DIR is set but empty"), -1) << errors.toStdString();
+}
+
+TEST(Program, WithoutARuntimeFolderTheSocketIsInAFolderOfTheUsersAlone) {
+  util::testing::TempDir tmp;
+  QProcessEnvironment env = environment(tmp.path(), std::nullopt);
+  env.insert("TMPDIR", QString::fromStdString(tmp.path().string()));
+  const fs::path own = tmp.path() / ("dwellbook-" + std::to_string(::getuid()));
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.setProcessChannelMode(QProcess::ForwardedChannels);
+  first.start(DWB_APP_PROGRAM, {});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(waitFor([&] { return fs::exists(own) && instanceListens(own); }, 60s));
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(runToEnd(env, {}), 0);  // handed over through it
+  kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(60000));
 }
 
 }  // namespace
