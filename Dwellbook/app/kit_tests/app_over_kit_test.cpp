@@ -59,6 +59,15 @@ void keepLookupsLocal() {
   unsetenv("NO_PROXY");
 }
 
+// A week of this Mac's and a phone's use up to now in a demo home in `tmp`,
+// the process's home; lookups kept local.
+void liveInDemoHome(const fs::path& tmp) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  collector::testing::write_demo_home(tmp / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  setenv("HOME", (tmp / "home").c_str(), 1);
+  keepLookupsLocal();
+}
+
 // The kit's core functions, with every event the panel sends recorded.
 class RecordingBridge final : public panel::CoreBridge {
  public:
@@ -132,10 +141,7 @@ int darkPixels(const QImage& image, const QRect& rect) {
 
 TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
   util::testing::TempDir tmp;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  collector::testing::write_demo_home(tmp.path() / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
-  setenv("HOME", (tmp.path() / "home").c_str(), 1);
-  keepLookupsLocal();
+  liveInDemoHome(tmp.path());
   platform::SystemClock clock;
   Machine machine(clock, tmp.path() / "data");
   Application& app = *machine.app;
@@ -208,10 +214,7 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
 
 TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds) {
   util::testing::TempDir tmp;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  collector::testing::write_demo_home(tmp.path() / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
-  setenv("HOME", (tmp.path() / "home").c_str(), 1);
-  keepLookupsLocal();
+  liveInDemoHome(tmp.path());
   platform::SystemClock clock;
   Machine machine(clock, tmp.path() / "data");
   Application& app = *machine.app;

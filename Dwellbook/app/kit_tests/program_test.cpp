@@ -37,7 +37,8 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 
 // The instance's socket in `runtime`, if one is there.
 std::optional<fs::path> instanceSocket(const fs::path& runtime) {
-  for (const auto& entry : fs::directory_iterator(runtime)) {
+  std::error_code ec;  // not made yet: none
+  for (const auto& entry : fs::directory_iterator(runtime, ec)) {
     if (entry.path().filename().string().starts_with("dwellbook-")) return entry.path();
   }
   return std::nullopt;
@@ -75,20 +76,30 @@ QProcessEnvironment environment(const fs::path& tmp, const std::optional<fs::pat
   return env;
 }
 
+// A runtime folder `name` in `tmp`, the user's alone.
+fs::path privateFolder(const fs::path& tmp, const char* name) {
+  fs::create_directories(tmp / name);
+  fs::permissions(tmp / name, fs::perms::owner_all, fs::perm_options::replace);
+  return tmp / name;
+}
+
+// Starts the program in `process` and waits until it listens in `runtime`.
+bool startListening(QProcess& process, const QProcessEnvironment& env, const fs::path& runtime,
+                    const QStringList& args = {}) {
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(DWB_APP_PROGRAM, args);
+  return process.waitForStarted() && waitFor([&] { return instanceListens(runtime); }, 60s);
+}
+
 TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   util::testing::TempDir tmp;
-  const fs::path runtime = tmp.path() / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path runtime = privateFolder(tmp.path(), "run");
   const QProcessEnvironment env = environment(tmp.path(), runtime);
 
-  QProcess first;
-  first.setProcessEnvironment(env);
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
-  first.start(DWB_APP_PROGRAM, {});
-  ASSERT_TRUE(first.waitForStarted());
   // Listening once its socket is there; the history once the first tick ran.
-  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
+  QProcess first;
+  ASSERT_TRUE(startListening(first, env, runtime));
   EXPECT_TRUE(waitFor([&] { return fs::exists(tmp.path() / "data" / "history.sqlite"); }, 60s));
 
   QProcess second;
@@ -155,16 +166,10 @@ int runToEnd(const QProcessEnvironment& env, const QStringList& args, QByteArray
 
 TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
   util::testing::TempDir tmp;
-  const fs::path runtime = tmp.path() / "run";
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path runtime = privateFolder(tmp.path(), "run");
   const QProcessEnvironment env = environment(tmp.path(), runtime);
   QProcess first;
-  first.setProcessEnvironment(env);
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
-  first.start(DWB_APP_PROGRAM, {});
-  ASSERT_TRUE(first.waitForStarted());
-  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
+  ASSERT_TRUE(startListening(first, env, runtime));
   const std::optional<fs::path> socket = instanceSocket(runtime);
 
   // A relaunch whose old instance does not end: it gives up and ends.
@@ -172,10 +177,7 @@ TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
   EXPECT_EQ(runToEnd(env, {"--replace"}, &errors), 1);
   EXPECT_NE(errors.indexOf("another Dwellbook is running over"), -1) << errors.toStdString();
   // A launch that cannot find the socket (another runtime folder): it ends too.
-  const fs::path elsewhere = tmp.path() / "run2";
-  fs::create_directories(elsewhere);
-  fs::permissions(elsewhere, fs::perms::owner_all);
-  EXPECT_EQ(runToEnd(environment(tmp.path(), elsewhere), {}), 1);
+  EXPECT_EQ(runToEnd(environment(tmp.path(), privateFolder(tmp.path(), "run2")), {}), 1);
 
   // The first runs on, still the one that answers.
   EXPECT_EQ(first.state(), QProcess::Running);
@@ -202,11 +204,7 @@ TEST(Program, WithoutARuntimeFolderTheSocketIsInAFolderOfTheUsersAlone) {
   env.insert("TMPDIR", QString::fromStdString(tmp.path().string()));
   const fs::path own = tmp.path() / ("dwellbook-" + std::to_string(::getuid()));
   QProcess first;
-  first.setProcessEnvironment(env);
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
-  first.start(DWB_APP_PROGRAM, {});
-  ASSERT_TRUE(first.waitForStarted());
-  ASSERT_TRUE(waitFor([&] { return fs::exists(own) && instanceListens(own); }, 60s));
+  ASSERT_TRUE(startListening(first, env, own));
   struct stat st {};
   ASSERT_EQ(::lstat(own.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
