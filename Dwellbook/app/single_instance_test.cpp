@@ -116,7 +116,7 @@ TEST(SingleInstance, ASocketAnotherUserOwnsIsNeverAsked) {
   SingleInstance launch(tmp.path() / "data", name);
   fs::create_directory(tmp.path() / "data");
   EXPECT_EQ(launch.claim(false), SingleInstance::Claim::kFirst);
-  EXPECT_FALSE(stranger.hasPendingConnections());
+  EXPECT_FALSE(stranger.waitForNewConnection(200));  // nobody knocked
 }
 
 TEST(SingleInstance, SocketNameOfAnEmptyDataFolderIsAnErrorNotAThrow) {
