@@ -24,6 +24,8 @@ packages=(
   libasio-dev chromium wrk
   # "Connect to Claude…" packs the extension archive with Info-ZIP's zip
   zip
+  # the installed desktop entry's check (desktop-file-validate)
+  desktop-file-utils
   # the browser build: the app core compiled to WebAssembly (its Abseil, ICU
   # and fmt come from Debian's sources, scripts/wasm-deps.sh; dpkg-dev unpacks
   # them), the zone database it embeds

@@ -85,6 +85,7 @@ Application::Application(Machine machine, Where where, QObject* parent)
                                               },
   });
   kit_->setOnNewData([this] { cloud_->scheduleSoon(); });
+  connect(kit_.get(), &Kit::tickErrorChanged, this, &Application::showTickError);
 
   if (!machine_.connectAlerts) ownAlerts_ = std::make_unique<connect::MessageBoxAlerts>();
   claude_ = std::make_unique<connect::ClaudeConnect>(
@@ -138,6 +139,17 @@ void Application::launch() {
 }
 
 void Application::reopen() { window_->show(); }
+
+void Application::showTickError() {
+  const std::optional<std::string> error = kit_->tickError();
+  if (error) log_.error("collect: " + *error);
+  else log_.info("collect: the history is being saved again");
+  core_->refresh();  // an open panel asks again: its status request fails with the tick
+  if (!options_) return;
+  QString problem = error ? QString::fromStdString(unsavedHistoryText(*error)) : QString();
+  if (!problem.isEmpty()) problem[0] = problem[0].toUpper();
+  options_->setProblem(problem);
+}
 
 void Application::run(Command command) {
   switch (command) {

@@ -131,6 +131,9 @@ class Application final : public QObject {
 
  private:
   server::Hooks serverHooks();
+  // The collect tick's failure changed: logged, and shown in the menus'
+  // status line (the panel shows it through its status request).
+  void showTickError();
   menu::OptionsActions optionsActions();
   // Runs `f` on a later turn of the main thread: after a window made just
   // now has started its panel.

@@ -16,16 +16,38 @@ void Kit::start(const std::string& dataFolder, const std::string& country) {
   timer_ = clock_.every(kCollectInterval, this, [this] { queue_.post([this] { collect(); }); });
 }
 
+std::string unsavedHistoryText(const std::string& tickError) {
+  return "new screen time is not being saved (" + tickError + ")";
+}
+
 void Kit::collect() {
   const std::optional<std::string> report = calls_.collect();
   if (!report) return;
   const auto parsed = util::json::parse(*report);
   if (!parsed || !parsed->is_object()) return;
-  // Only the boolean true counts: access, errors and counts reach the panel
-  // through the setup facts, not through this report.
+  // A failing tick keeps failing every minute, and the history stops growing
+  // while it does: the shell shows it, and says so once per change. Access
+  // reaches the panel through the setup facts, not through this report.
+  const util::json::Value* error = parsed->find("error");
+  if (keepTickError(error && error->is_string() ? std::optional(error->as_string()) : std::nullopt)) {
+    QMetaObject::invokeMethod(this, [this] { emit tickErrorChanged(); }, Qt::QueuedConnection);
+  }
+  // Only the boolean true counts as new data.
   const util::json::Value* changed = parsed->find("changed");
   if (changed == nullptr || !changed->is_bool() || !changed->as_bool()) return;
   QMetaObject::invokeMethod(this, [this] { didChange(); }, Qt::QueuedConnection);
+}
+
+bool Kit::keepTickError(std::optional<std::string> error) {
+  std::lock_guard lock(errorMutex_);
+  if (error == tickError_) return false;
+  tickError_ = std::move(error);
+  return true;
+}
+
+std::optional<std::string> Kit::tickError() const {
+  std::lock_guard lock(errorMutex_);
+  return tickError_;
 }
 
 void Kit::didChange() {

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +23,10 @@
 #include "util/thread_pool.h"
 
 namespace dwellbook::app {
+
+// The tick's failure as the person reads it: in the panel's banner ("Could
+// not load data: …") and, capitalised, in the options menu's status line.
+std::string unsavedHistoryText(const std::string& tickError);
 
 class Kit final : public QObject {
   Q_OBJECT
@@ -55,17 +61,30 @@ class Kit final : public QObject {
   // Lets the history database give memory back (any thread but main).
   void trim() { calls_.trim(); }
 
+  // The failure the last tick reported (its "error": a history that cannot
+  // be written, a stream that cannot be read); none after a tick without
+  // one. Any thread.
+  std::optional<std::string> tickError() const;
+
+ signals:
+  // tickError() changed; main thread, once per change.
+  void tickErrorChanged();
+
  private:
   // One tick, on the collect queue.
   void collect();
   // Main thread.
   void didChange();
+  // Keeps the tick's failure; true when it differs from the last one.
+  bool keepTickError(std::optional<std::string> error);
 
   KitCalls& calls_;
   platform::Clock& clock_;
   std::function<void()> onChange_;
   std::function<void()> onNewData_;
   std::unique_ptr<platform::Timer> timer_;
+  mutable std::mutex errorMutex_;
+  std::optional<std::string> tickError_;
   // Last: joined first, while the rest of the object is whole.
   util::ThreadPool queue_{1};
 };

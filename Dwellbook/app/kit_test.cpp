@@ -82,6 +82,22 @@ TEST(Kit, OnlyABooleanTrueChangedCountsAsNewData) {
   }
 }
 
+TEST(Kit, ATicksFailureIsKeptAndToldOncePerChange) {
+  KitRig rig;
+  const std::string failed =
+      R"({"access":"ok","changed":false,"devices":1,"error":"store: attempt to write a readonly database"})";
+  for (const auto& r : {failed, failed, report("true"), report("false")}) rig.calls.queueReport(r);
+  std::vector<std::optional<std::string>> told;
+  QObject::connect(&rig.kit, &Kit::tickErrorChanged, [&] { told.push_back(rig.kit.tickError()); });
+  rig.kit.start("/data", "us");
+  for (int tick = 0; tick < 3; ++tick) {
+    rig.kit.collectNow();  // behind the one before: that one has told its news
+    panel::testing::drainEvents();
+  }
+  EXPECT_EQ(told, (std::vector<std::optional<std::string>>{"store: attempt to write a readonly database", std::nullopt}));
+  EXPECT_EQ(rig.changes, 1);  // a failure is no new data
+}
+
 TEST(Kit, NewDataRefreshesThePanelBeforeAskingForARound) {
   KitRig rig;
   rig.calls.queueReport(report("true"));

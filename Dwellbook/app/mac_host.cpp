@@ -7,6 +7,7 @@
 #include "Dwellbook/app/export_saver.h"
 #include "Dwellbook/app/kit.h"
 #include "Dwellbook/app/xdg_autostart.h"
+#include "util/json.h"
 
 namespace dwellbook::app {
 
@@ -32,7 +33,14 @@ MacHost::MacHost(Services services, QObject* parent)
       }) {}
 
 panel::HostReply MacHost::get(std::string_view path) {
-  if (path.starts_with("/api/status")) services_.kit.collectNow();
+  if (path.starts_with("/api/status")) {
+    services_.kit.collectNow();
+    // A tick that fails leaves the panel showing a history that no longer
+    // grows: the status fails with it, which the panel shows as its banner.
+    if (const auto error = services_.kit.tickError()) {
+      return panel::HostReply{500, util::json::write(util::json::Object{{"error", unsavedHistoryText(*error)}})};
+    }
+  }
   if (path.starts_with("/icon/category")) {
     if (auto png = categoryIcon(path)) return panel::HostReply{200, std::move(*png)};
   }

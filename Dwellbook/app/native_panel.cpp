@@ -51,10 +51,15 @@ NativePanel::NativePanel(Services services, QObject* parent) : QObject(parent), 
 void NativePanel::appear() {
   panel::PanelCore& core = services_.core;
   platform::Settings& settings = services_.settings;
+  // Read before the start: what the start publishes is no choice of the user.
+  const QString device = settings.text(keys::kPanelDevice).value_or(QStringLiteral("all"));
+  const QString mode = settings.text(keys::kPanelMode).value_or(QStringLiteral("day"));
+  const bool showGroups = settings.flag(keys::kPanelShowGroups);
+  // One turn: the core renders once, after the last of these.
   core.start();
-  core.dispatch(QVariantMap{{"SetDevice", settings.text(keys::kPanelDevice).value_or(QStringLiteral("all"))}});
-  core.dispatch(QVariantMap{{"SetMode", settings.text(keys::kPanelMode).value_or(QStringLiteral("day"))}});
-  if (settings.flag(keys::kPanelShowGroups)) core.dispatch(QVariantMap{{"SetShowGroups", true}});
+  core.dispatch(QVariantMap{{"SetDevice", device}});
+  core.dispatch(QVariantMap{{"SetMode", mode}});
+  if (showGroups) core.dispatch(QVariantMap{{"SetShowGroups", true}});
   if (services_.setOnChange) services_.setOnChange([&core] { core.refresh(); });
   if (services_.setOnRestore) services_.setOnRestore([&core] { core.historyChanged(); });
 }

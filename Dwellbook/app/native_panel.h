@@ -42,8 +42,9 @@ class NativePanel final : public QObject {
 
   explicit NativePanel(Services services, QObject* parent = nullptr);
 
-  // The window's content is shown: start the core and send the remembered
-  // choices (SetDevice, SetMode, and SetShowGroups only when true).
+  // The window's content is being made: start the core and send the
+  // remembered choices (SetDevice, SetMode, and SetShowGroups only when
+  // true), all in this turn, so the first view model shows them.
   void appear();
 
   panel::PanelCore& core() const { return services_.core; }

@@ -43,6 +43,11 @@ void PanelWindow::create() {
 
   auto* native = new NativePanel(services_.panel, window);
   panel::PanelCore& core = services_.panel.core;
+  // The core starts with the remembered choices before the root exists: the
+  // root starts the core as it is built (a no-op after this), and a start of
+  // its own would publish the core's defaults first, which the window would
+  // show and keep as the user's choice.
+  native->appear();
   QWidget* root = services_.makeRootView ? services_.makeRootView(core, window) : makePanelRootView(core, window);
   window->setCentralWidget(root);
 
@@ -65,11 +70,6 @@ void PanelWindow::show() {
   window_->raise();
   window_->activateWindow();
   services_.panel.core.resume();
-  if (created) {
-    // As a task the view starts once it is on screen: after this turn.
-    QMetaObject::invokeMethod(
-        this, [native = nativePanel_] { if (native) native->appear(); }, Qt::QueuedConnection);
-  }
 }
 
 void PanelWindow::saveFrame() { services_.panel.settings.setValue(keys::kPanelFrame, window_->saveGeometry()); }

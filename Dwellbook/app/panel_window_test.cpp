@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QTest>
 
 #include "Dwellbook/app/export_saver.h"
@@ -15,6 +17,7 @@
 #include "Dwellbook/cloud/cloud_writer.h"
 #include "Dwellbook/platform/settings_keys.h"
 #include "Panel/core/panel_core.h"
+#include "Panel/views/qt/screens.h"
 #include "util/atomic_file.h"
 
 namespace dwellbook::app {
@@ -74,6 +77,49 @@ TEST(PanelWindow, RememberedChoicesAreSentAndKeptAsTheyChange) {
   ASSERT_TRUE(rig.spinUntil([&] { return core.hasViewModel(); }));
   rig.drain();
   EXPECT_EQ(choices(rig.core->takeEvents()), (Events{R"({"SetDevice":"ios"})", R"({"SetMode":"week"})"}));
+}
+
+// The device, period and grouping each view model of a launch showed.
+struct Shown {
+  std::vector<std::tuple<QString, QString, std::optional<bool>>> seen;
+  explicit Shown(panel::PanelCore& core) {
+    QObject::connect(&core, &panel::PanelCore::vmChanged, [this, &core] {
+      if (const auto vm = core.vm()) seen.emplace_back(vm->device, vm->mode, vm->showGroups);
+    });
+  }
+};
+
+// Over the panel's own QML root, which starts the core as it is built, and a
+// settings file: launch, choose, quit, launch again.
+TEST(PanelWindow, TheNextLaunchOpensOnTheLastChoicesOverTheRealRoot) {
+  util::testing::TempDir dir;
+  const QString file = QString::fromStdString((dir.path() / "Dwellbook.conf").string());
+  using Choice = std::tuple<QString, QString, std::optional<bool>>;
+  {
+    AppRig rig({.realRootView = true, .settingsFile = file});
+    Shown shown(rig.app->panelCore());
+    rig.launch();
+    ASSERT_FALSE(shown.seen.empty());
+    // The first launch opens on the defaults, and every view model shows them.
+    for (const Choice& c : shown.seen) EXPECT_EQ(c, (Choice{"all", "day", false}));
+    auto* view = qobject_cast<QQuickWidget*>(rig.app->window().window()->centralWidget());
+    ASSERT_NE(view, nullptr);
+    auto* screens = view->rootObject()->property("screens").value<panel::views::Screens*>();
+    ASSERT_NE(screens, nullptr);
+    screens->pickDevice("ios");
+    screens->pickMode("week");
+    screens->switchGroups();
+    ASSERT_TRUE(rig.spinUntil([&] { return shown.seen.back() == Choice{"ios", "week", true}; }));
+  }
+  AppRig rig({.realRootView = true, .settingsFile = file});
+  Shown shown(rig.app->panelCore());
+  rig.launch();
+  ASSERT_FALSE(shown.seen.empty());
+  for (const Choice& c : shown.seen) EXPECT_EQ(c, (Choice{"ios", "week", true}));
+  rig.drain();
+  EXPECT_EQ(rig.settings->text(keys::kPanelDevice), "ios");
+  EXPECT_EQ(rig.settings->text(keys::kPanelMode), "week");
+  EXPECT_TRUE(rig.settings->flag(keys::kPanelShowGroups));
 }
 
 TEST(PanelWindow, CloseReleasesThePanelAndTrimsFiveSecondsLater) {

@@ -36,6 +36,20 @@ TEST(XdgAutostart, WritesAndRemovesTheEntry) {
   EXPECT_TRUE(item.setEnabled(false));  // removing what is gone succeeds
 }
 
+TEST(XdgAutostart, AnEntryThatIsOnFollowsTheProgramLaunched) {
+  util::testing::TempDir tmp;
+  XdgAutostart built(tmp.path(), "/home/me/src/build/Dwellbook");
+  ASSERT_TRUE(built.setEnabled(true));
+  XdgAutostart installed(tmp.path(), "/usr/local/bin/Dwellbook");
+  ASSERT_TRUE(installed.followProgram());
+  const std::string entry = util::read_file(*installed.entryPath()).value();
+  EXPECT_NE(entry.find("\nExec=\"/usr/local/bin/Dwellbook\"\nIcon=dwellbook\n"), std::string::npos) << entry;
+  // Switched off by the user: it stays off.
+  ASSERT_TRUE(installed.setEnabled(false));
+  ASSERT_TRUE(built.followProgram());
+  EXPECT_FALSE(built.isEnabled());
+}
+
 TEST(XdgAutostart, AnEntryTheSessionSkipsIsOff) {
   util::testing::TempDir tmp;
   XdgAutostart item(tmp.path(), "/usr/bin/Dwellbook");

@@ -68,7 +68,7 @@ std::expected<void, std::string> XdgAutostart::setEnabled(bool on) {
   fs::create_directories(*folder_, ec);
   if (ec) return std::unexpected(folder_->string() + ": " + ec.message());
   const std::string text = "[Desktop Entry]\nType=Application\nName=Dwellbook\nComment=Keep every day of screen time\nExec=" +
-                           *exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+                           *exec + "\nIcon=dwellbook\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
   return util::write_file_atomically(*entry, text);
 }
 
@@ -80,6 +80,15 @@ bool XdgAutostart::isEnabled() const {
   // The two ways a session is told to skip an entry.
   return text->find("\nHidden=true") == std::string::npos &&
          text->find("\nX-GNOME-Autostart-enabled=false") == std::string::npos;
+}
+
+std::expected<void, std::string> XdgAutostart::followProgram() {
+  if (!isEnabled()) return {};
+  auto exec = desktopExec(program_);
+  if (!exec) return std::unexpected(exec.error());
+  const auto text = util::read_regular_file(*entryPath());
+  if (text && text->find("\nExec=" + *exec + "\n") != std::string::npos) return {};
+  return setEnabled(true);
 }
 
 void setLoginItem(LoginItem& item, bool on) { (void)item.setEnabled(on); }

@@ -32,6 +32,10 @@ class XdgAutostart final : public LoginItem {
   std::expected<void, std::string> setEnabled(bool on) override;
   // The entry exists and is not hidden or switched off.
   bool isEnabled() const override;
+  // An entry that is on but starts another program (the build it was made
+  // from before the program was installed, a program since moved) is
+  // written again to start this one; an entry that is off stays off.
+  std::expected<void, std::string> followProgram();
 
   std::optional<std::filesystem::path> entryPath() const;
 

@@ -1,5 +1,8 @@
 #include "Dwellbook/menu/options_button_look.h"
 
+#include <QQuickItem>
+#include <algorithm>
+
 #include "Panel/theme/palette.h"
 #include "Panel/theme/symbols.h"
 
@@ -30,5 +33,19 @@ QColor OptionsButtonLook::background() const {
 }
 
 QColor OptionsButtonLook::glyphColor() const { return panel::palette::primaryText.resolve(appearance_.appearance()); }
+
+qreal OptionsButtonLook::menuWidth(QObject* menu, qreal room) const {
+  if (menu == nullptr) return 0;
+  qreal widest = 0;
+  const int count = menu->property("count").toInt();
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+    if (row != nullptr) widest = std::max(widest, row->implicitWidth());
+  }
+  const qreal padded = widest + menu->property("leftPadding").toReal() + menu->property("rightPadding").toReal();
+  const qreal own = menu->property("implicitWidth").toReal();
+  return std::min(std::max(padded, own), room);
+}
 
 }  // namespace dwellbook::menu

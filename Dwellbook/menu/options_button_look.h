@@ -2,6 +2,7 @@
 // "ellipsis" symbol in a 13-pixel semibold symbol font, centred in a 30 × 26
 // frame over a rounded rectangle (radius 8) of the quaternary label colour
 // at half opacity, and its tooltip "Options". Colours follow light and dark.
+// The menu it opens is as wide as its widest row, within the window.
 #pragma once
 
 #include <QColor>
@@ -42,6 +43,11 @@ class OptionsButtonLook final : public QObject {
   QString tooltip() const { return QStringLiteral("Options"); }
   QColor background() const;
   QColor glyphColor() const;
+  // The width of the options menu `menu` (a Menu of the controls) that shows
+  // its widest row whole, at least the style's own width and at most
+  // `room` (the window's width): the style's fixed width cut the longer
+  // rows ("Browser Access (…", the status line) short.
+  Q_INVOKABLE qreal menuWidth(QObject* menu, qreal room) const;
 
  signals:
   void appearanceChanged();

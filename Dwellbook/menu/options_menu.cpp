@@ -74,7 +74,7 @@ QVariant OptionsMenu::data(const QModelIndex& index, int role) const {
   if (!it) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case TitleRole: return it->id == ItemId::StatusLine ? statusLine_ : it->title;
+    case TitleRole: return it->id == ItemId::StatusLine ? statusLine() : it->title;
     case KindRole: return kindName(it->kind);
     case SwitchedOnRole: return it->kind == ItemKind::Switch && switchedOn(it->id);
     case CheckableRole: return it->kind == ItemKind::Switch;
@@ -157,8 +157,19 @@ void OptionsMenu::setChecked(int row, bool on) {
 }
 
 void OptionsMenu::setStatusLine(const QString& line) {
-  if (line == statusLine_) return;
+  const QString before = statusLine();
   statusLine_ = line;
+  statusShown(before);
+}
+
+void OptionsMenu::setProblem(const QString& problem) {
+  const QString before = statusLine();
+  problem_ = problem;
+  statusShown(before);
+}
+
+void OptionsMenu::statusShown(const QString& before) {
+  if (statusLine() == before) return;
   itemChanged(ItemId::StatusLine);
   emit statusLineChanged();
 }

@@ -75,8 +75,12 @@ class OptionsMenu final : public QAbstractListModel {
   // changed, runs the switch's change action. Other rows do nothing.
   Q_INVOKABLE void setChecked(int row, bool on);
 
-  QString statusLine() const { return statusLine_; }
+  // The status line shown: the problem while there is one, else the line set.
+  QString statusLine() const { return problem_.isEmpty() ? statusLine_ : problem_; }
   void setStatusLine(const QString& line);
+  // A failure the person must see in place of the status line while it
+  // lasts (the history not being saved); empty: none.
+  void setProblem(const QString& problem);
   // Shows `writer`'s status line from now on, updating while a copy is open.
   void followStatusLine(const cloud::CloudWriter& writer);
 
@@ -91,12 +95,15 @@ class OptionsMenu final : public QAbstractListModel {
   void settingChanged(const QString& key);
   void itemChanged(ItemId id);
   void updateHint();
+  // Tells the copies when the status line shown differs from `before`.
+  void statusShown(const QString& before);
 
   platform::Settings& settings_;
   OptionsActions actions_;
   std::uint16_t port_;
   bool login_ = false;
   QString statusLine_;
+  QString problem_;
   std::vector<OptionsItem> items_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -240,6 +241,40 @@ TEST(OptionsMenuCopies, TheStatusLineFollowsTheCloudWriterWhileOpen) {
   EXPECT_TRUE(panel.popup()->property("opened").toBool());
   EXPECT_EQ(tray.rows()[status].text, now);
   EXPECT_EQ(panel.rows()[status].text, now);
+
+  // A problem stands in its place while it lasts, in both copies.
+  QSignalSpy shown(rig.menu.get(), &OptionsMenu::statusLineChanged);
+  rig.menu->setProblem("New screen time is not being saved (store: disk full)");
+  EXPECT_EQ(tray.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  EXPECT_EQ(panel.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  rig.menu->setStatusLine("iCloud: offline");  // not shown meanwhile
+  EXPECT_EQ(tray.rows()[status].text, "New screen time is not being saved (store: disk full)");
+  rig.menu->setProblem({});
+  EXPECT_EQ(tray.rows()[status].text, "iCloud: offline");
+  EXPECT_EQ(panel.rows()[status].text, "iCloud: offline");
+  EXPECT_EQ(shown.count(), 2);
+}
+
+// Opened from a button at the window's right edge, the menu shows every row
+// whole and stays inside the window.
+TEST(OptionsMenuCopies, ThePanelsMenuShowsWholeInsideTheWindow) {
+  MenuRig rig;
+  rig.menu->setStatusLine("iCloud: up to date (14:05), 3 records uploaded");
+  PanelCopy panel(*rig.menu);
+  panel.button->setX(panel.window.width() - panel.button->width() - 8);
+  ASSERT_TRUE(panel.open());
+  QObject* popup = panel.popup();
+  const qreal x = popup->property("x").toReal() + panel.button->x();
+  const qreal width = popup->property("width").toReal();
+  EXPECT_GE(x, 0);
+  EXPECT_LE(x + width, panel.window.width());
+  const int count = popup->property("count").toInt();
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(popup, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(row->width(), row->implicitWidth()) << row->property("text").toString().toStdString();
+  }
 }
 
 TEST(AboutBox, CreditsLinkTheProductPageByItsHost) {

@@ -3,6 +3,7 @@
 // standard error, in tests a recorder (platform/testing/recording_log.h).
 #pragma once
 
+#include <QtCore/qlogging.h>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,6 +43,24 @@ class Logger {
  private:
   LogSink* sink_;
   std::string category_;
+};
+
+// Qt's own messages (the panel's QML and its core's category among them) as
+// lines of `category` in `sink` while the route exists, instead of Qt's
+// default output: warnings and worse at error level, info at the default
+// level; debug messages are dropped. Routes nest: the one before comes back
+// when a route goes.
+class QtMessageRoute {
+ public:
+  QtMessageRoute(LogSink& sink, std::string category);
+  ~QtMessageRoute();
+  QtMessageRoute(const QtMessageRoute&) = delete;
+  QtMessageRoute& operator=(const QtMessageRoute&) = delete;
+
+ private:
+  QtMessageHandler previous_;
+  const Logger* previousLogger_;
+  Logger logger_;
 };
 
 }  // namespace dwellbook::platform

@@ -6,6 +6,8 @@
 // shows the dashboard, and quits cleanly on Ctrl+Q.
 // CloudRestoreReachesThePanel: a second machine restores the first one's
 // days from a shared record folder, and its panel hears "HistoryChanged".
+// UnsavedHistory: a history another program holds locked is shown in the
+// panel's banner and the options menu, logged once, and cleared after.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,11 +23,13 @@
 
 #include "Dwellbook/app/application.h"
 #include "Dwellbook/app/desktop_services.h"
+#include "Dwellbook/app/kit.h"
 #include "Dwellbook/app/kit_calls.h"
 #include "Dwellbook/app/panel_window.h"
 #include "Dwellbook/app/sync_restart.h"
 #include "Dwellbook/app/testing/fakes.h"
 #include "Dwellbook/app/updates.h"
+#include "Dwellbook/menu/options_menu.h"
 #include "Dwellbook/cloud/cloud_writer.h"
 #include "Dwellbook/cloud/folder_database.h"
 #include "Dwellbook/cloud/sync_kit.h"
@@ -53,6 +57,15 @@ void keepLookupsLocal() {
   for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) setenv(proxy, "http://127.0.0.1:9", 1);
   unsetenv("no_proxy");
   unsetenv("NO_PROXY");
+}
+
+// A week of this Mac's and a phone's use up to now in a demo home in `tmp`,
+// the process's home; lookups kept local.
+void liveInDemoHome(const fs::path& tmp) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  collector::testing::write_demo_home(tmp / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  setenv("HOME", (tmp / "home").c_str(), 1);
+  keepLookupsLocal();
 }
 
 // The kit's core functions, with every event the panel sends recorded.
@@ -128,10 +141,7 @@ int darkPixels(const QImage& image, const QRect& rect) {
 
 TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
   util::testing::TempDir tmp;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  collector::testing::write_demo_home(tmp.path() / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
-  setenv("HOME", (tmp.path() / "home").c_str(), 1);
-  keepLookupsLocal();
+  liveInDemoHome(tmp.path());
   platform::SystemClock clock;
   Machine machine(clock, tmp.path() / "data");
   Application& app = *machine.app;
@@ -200,6 +210,46 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
   EXPECT_TRUE(machine.log.messages(platform::LogLevel::kError).empty());
 
   machine.app.reset();  // everything taken down in order, under the sanitizers
+}
+
+TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds) {
+  util::testing::TempDir tmp;
+  liveInDemoHome(tmp.path());
+  platform::SystemClock clock;
+  Machine machine(clock, tmp.path() / "data");
+  Application& app = *machine.app;
+  panel::PanelCore& core = app.panelCore();
+  app.launch();
+  using panel::testing::spinUntil;
+  ASSERT_TRUE(spinUntil([&] { return core.vm() && core.vm()->dash; }, 60s));
+  const QString cloudLine = app.options()->statusLine();
+  auto banner = [&] { return core.vm() && core.vm()->banner ? *core.vm()->banner : QString(); };
+  EXPECT_EQ(banner(), "");
+
+  {
+    // Another program writes the history and holds it: every tick fails.
+    collector::store::testing::SqliteProbe other(tmp.path() / "data" / "history.sqlite");
+    other.exec("BEGIN EXCLUSIVE");
+    core.refresh();  // the panel's next look (a status request runs a tick first)
+    ASSERT_TRUE(spinUntil([&] { return banner().contains("not being saved"); }, 60s)) << banner().toStdString();
+    EXPECT_TRUE(banner().startsWith("Could not load data: new screen time is not being saved (store: ")) << banner().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return app.options()->statusLine() != cloudLine; }, 10s));
+    EXPECT_TRUE(app.options()->statusLine().startsWith("New screen time is not being saved (store: "))
+        << app.options()->statusLine().toStdString();
+    core.refresh();  // failing again is no news
+    app.kit().collectNow();
+    panel::testing::drainEvents();
+    const auto errors = machine.log.messages(platform::LogLevel::kError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("collect: store: ")) << errors[0];
+    other.exec("ROLLBACK");
+  }
+  core.refresh();
+  ASSERT_TRUE(spinUntil([&] { return banner().isEmpty() && app.options()->statusLine() == cloudLine; }, 60s))
+      << banner().toStdString();
+  EXPECT_TRUE(machine.log.contains("collect: the history is being saved again"));
+  EXPECT_EQ(machine.log.messages(platform::LogLevel::kError).size(), 1u);
+  machine.app.reset();
 }
 
 TEST(CloudRestoreReachesThePanel, HistoryChangedAfterARestore) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 
 // The instance's socket in `runtime`, if one is there.
 std::optional<fs::path> instanceSocket(const fs::path& runtime) {
-  for (const auto& entry : fs::directory_iterator(runtime)) {
+  std::error_code ec;  // not made yet: none
+  for (const auto& entry : fs::directory_iterator(runtime, ec)) {
     if (entry.path().filename().string().starts_with("dwellbook-")) return entry.path();
   }
   return std::nullopt;
@@ -58,29 +60,46 @@ bool instanceListens(const fs::path& runtime) {
   return listens;
 }
 
-TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
-  util::testing::TempDir tmp;
-  const fs::path home = tmp.path() / "home";
-  const fs::path runtime = tmp.path() / "run";
-  fs::create_directories(home);
-  fs::create_directories(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
+// A person's session in `tmp`: home, data folder, settings and (when given)
+// runtime folder inside it, offscreen, with lookups kept local.
+QProcessEnvironment environment(const fs::path& tmp, const std::optional<fs::path>& runtime) {
+  fs::create_directories(tmp / "home");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(home.string()));
-  env.insert("DWB_DATA_DIR", QString::fromStdString((tmp.path() / "data").string()));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((tmp.path() / "config").string()));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  env.insert("HOME", QString::fromStdString((tmp / "home").string()));
+  env.insert("DWB_DATA_DIR", QString::fromStdString((tmp / "data").string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((tmp / "config").string()));
+  if (runtime) env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime->string()));
+  else env.remove("XDG_RUNTIME_DIR");
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QT_QUICK_BACKEND", "software");
   for (const char* proxy : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) env.insert(proxy, "http://127.0.0.1:9");
+  return env;
+}
 
-  QProcess first;
-  first.setProcessEnvironment(env);
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
-  first.start(DWB_APP_PROGRAM, {});
-  ASSERT_TRUE(first.waitForStarted());
+// A runtime folder `name` in `tmp`, the user's alone.
+fs::path privateFolder(const fs::path& tmp, const char* name) {
+  fs::create_directories(tmp / name);
+  fs::permissions(tmp / name, fs::perms::owner_all, fs::perm_options::replace);
+  return tmp / name;
+}
+
+// Starts the program in `process` and waits until it listens in `runtime`.
+bool startListening(QProcess& process, const QProcessEnvironment& env, const fs::path& runtime,
+                    const QStringList& args = {}) {
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(DWB_APP_PROGRAM, args);
+  return process.waitForStarted() && waitFor([&] { return instanceListens(runtime); }, 60s);
+}
+
+TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
+  util::testing::TempDir tmp;
+  const fs::path runtime = privateFolder(tmp.path(), "run");
+  const QProcessEnvironment env = environment(tmp.path(), runtime);
+
   // Listening once its socket is there; the history once the first tick ran.
-  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
+  QProcess first;
+  ASSERT_TRUE(startListening(first, env, runtime));
   EXPECT_TRUE(waitFor([&] { return fs::exists(tmp.path() / "data" / "history.sqlite"); }, 60s));
 
   QProcess second;
@@ -127,6 +146,73 @@ TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   kill(static_cast<pid_t>(replacing.processId()), SIGTERM);
   ASSERT_TRUE(replacing.waitForFinished(60000));
   EXPECT_EQ(replacing.exitCode(), 0);
+}
+
+
+// Runs the program with `args` to its end; its exit code, or -1 when it
+// crashed or kept running.
+int runToEnd(const QProcessEnvironment& env, const QStringList& args, QByteArray* errors = nullptr) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(DWB_APP_PROGRAM, args);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  if (errors) *errors = process.readAllStandardError();
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
+  util::testing::TempDir tmp;
+  const fs::path runtime = privateFolder(tmp.path(), "run");
+  const QProcessEnvironment env = environment(tmp.path(), runtime);
+  QProcess first;
+  ASSERT_TRUE(startListening(first, env, runtime));
+  const std::optional<fs::path> socket = instanceSocket(runtime);
+
+  // A relaunch whose old instance does not end: it gives up and ends.
+  QByteArray errors;
+  EXPECT_EQ(runToEnd(env, {"--replace"}, &errors), 1);
+  EXPECT_NE(errors.indexOf("another Dwellbook is running over"), -1) << errors.toStdString();
+  // A launch that cannot find the socket (another runtime folder): it ends too.
+  EXPECT_EQ(runToEnd(environment(tmp.path(), privateFolder(tmp.path(), "run2")), {}), 1);
+
+  // The first runs on, still the one that answers.
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(instanceSocket(runtime), socket);
+  EXPECT_TRUE(instanceListens(runtime));
+  EXPECT_EQ(runToEnd(env, {}), 0);
+  kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(60000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(Program, AnEmptyDataFolderIsRefusedWithAMessage) {
+  util::testing::TempDir tmp;
+  QProcessEnvironment env = environment(tmp.path(), tmp.path());
+  env.insert("DWB_DATA_DIR", "");
+  QByteArray errors;
+  EXPECT_EQ(runToEnd(env, {}, &errors), 2);
+  EXPECT_NE(errors.indexOf("DWB_DATA_DIR is set but empty"), -1) << errors.toStdString();
+}
+
+TEST(Program, WithoutARuntimeFolderTheSocketIsInAFolderOfTheUsersAlone) {
+  util::testing::TempDir tmp;
+  QProcessEnvironment env = environment(tmp.path(), std::nullopt);
+  env.insert("TMPDIR", QString::fromStdString(tmp.path().string()));
+  const fs::path own = tmp.path() / ("dwellbook-" + std::to_string(::getuid()));
+  QProcess first;
+  ASSERT_TRUE(startListening(first, env, own));
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(runToEnd(env, {}), 0);  // handed over through it
+  kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  ASSERT_TRUE(first.waitForFinished(60000));
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 //   Dwellbook [--replace]
 //
 // A second launch over the same data folder asks the running application to
-// show its window and ends. --replace (a relaunch) waits for the running one
-// to end first.
+// show its window and ends; one that finds the folder held by an instance it
+// cannot ask refuses to run. --replace (a relaunch) waits for the running one
+// to end first, and refuses too when it does not.
 #include <QApplication>
 #include <QLocale>
-#include <cstdio>
 
 #include "Dwellbook/app/application.h"
 #include "Dwellbook/app/desktop_services.h"
@@ -37,6 +37,10 @@
 int main(int argc, char** argv) {
   using namespace dwellbook;
   app::blockQuitSignals();
+  platform::StderrLogSink logSink;
+  const platform::Logger log(logSink, "panel");
+  // Qt's own messages too, from the start (the panel's QML and core log through Qt).
+  const platform::QtMessageRoute qtMessages(logSink, "panel");
 
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Dwellbook"));
@@ -44,27 +48,41 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(DWB_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // closing the window keeps the application
   QApplication::setWindowIcon(app::applicationIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("dwellbook"));  // the installed entry, for the taskbar's icon
   const bool replace = QApplication::arguments().contains(QStringLiteral("--replace"));
 
   const auto dataFolder = dwbkit::default_data_dir();
   if (!dataFolder) {
-    std::fprintf(stderr, "Dwellbook: %s\n", dataFolder.error().c_str());
+    log.error("data folder: " + dataFolder.error());
     return 1;
   }
-  platform::StderrLogSink logSink;
-  const platform::Logger log(logSink, "panel");
+  if (dataFolder->empty()) {
+    log.error("data folder: DWB_DATA_DIR is set but empty: name the data folder, or unset it for the default");
+    return 2;
+  }
 
-  app::SingleInstance instance(app::SingleInstance::socketName(*dataFolder));
-  const app::SingleInstance::Claim claim = instance.claim(replace);
-  if (claim == app::SingleInstance::Claim::kAlreadyRunning) return 0;
-  if (claim == app::SingleInstance::Claim::kNotListening) {
-    log.error("launch: no local socket; opening the application again will start a second one");
+  // The folder holds the instance's lock, so it is made first; a folder that
+  // cannot be made is the kit's to report (every tick, in the panel).
+  if (const auto made = dwbkit::create_data_dir(*dataFolder); !made) log.error("data folder: " + made.error());
+  const auto socket = app::SingleInstance::socketName(*dataFolder);
+  if (!socket) log.error("launch: " + socket.error());
+  app::SingleInstance instance(*dataFolder, socket.value_or(QString()));
+  switch (instance.claim(replace)) {
+    case app::SingleInstance::Claim::kAlreadyRunning:
+      return 0;
+    case app::SingleInstance::Claim::kHeldElsewhere:
+      log.error("launch: another Dwellbook is running over " + dataFolder->string() + "; this one ends");
+      return 1;
+    case app::SingleInstance::Claim::kFirst:
+      if (!instance.problem().empty()) log.error("launch: " + instance.problem());
+      break;
   }
 
   platform::SystemClock clock;
   platform::Settings settings(std::make_unique<platform::QSettingsStore>());
   app::DwbKitCalls kit;
   app::XdgAutostart loginItem(app::autostartFolder(), QApplication::applicationFilePath().toStdString());
+  if (const auto followed = loginItem.followProgram(); !followed) log.error("login item: " + followed.error());
   app::QtDesktop desktop(log, {QStringLiteral("--replace")});
   app::LoggingUpdater updater(log);
   app::FileSaveDialog saveDialog;

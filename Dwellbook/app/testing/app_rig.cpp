@@ -54,7 +54,11 @@ std::vector<std::string> ScriptedCore::takeEvents() {
   return out;
 }
 
-AppRig::AppRig(Options options) : settings(platform::testing::memorySettings()) {
+AppRig::AppRig(Options options)
+    : settings(options.settingsFile.isEmpty()
+                   ? platform::testing::memorySettings()
+                   : std::make_unique<platform::Settings>(
+                         std::make_unique<platform::QSettingsStore>(options.settingsFile))) {
   Application::Machine machine{
       .clock = clock,
       .settings = *settings,

@@ -4,6 +4,7 @@
 // a record folder that is not set (not signed in), and fakes of the desktop.
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct AppRig {
   struct Options {
     bool trayAvailable = false;
     bool realRootView = false;  // the panel's QML root instead of a plain widget
+    QString settingsFile = {};  // settings in this INI file; empty: in memory
   };
 
   EventLog events;

@@ -1,6 +1,7 @@
 // The panel's options button: the "ellipsis" symbol in its rounded frame,
 // tooltip "Options"; a press opens the options menu below it, one row per
-// item of `options` (the application's OptionsMenu).
+// item of `options` (the application's OptionsMenu), as wide as its widest
+// row within the window.
 import QtQuick
 import QtQuick.Controls.Basic as C
 import QtQml.Models
@@ -38,6 +39,12 @@ C.AbstractButton {
     C.Menu {
         id: popup
         objectName: "optionsMenu"
+        onAboutToShow: width = OptionsButtonLook.menuWidth(popup, button.Window.width)
+    }
+    // The status line may grow while the menu is open.
+    Connections {
+        target: button.options
+        function onStatusLineChanged() { popup.width = OptionsButtonLook.menuWidth(popup, button.Window.width) }
     }
     // Rows come and go with the model (the hint); an Instantiator places
     // each where the model has it.

@@ -1,0 +1,32 @@
+# Installs the desktop component into PREFIX from the build tree BUILD and
+# checks what a desktop finds there: the entry in share/applications, valid
+# to desktop-file-validate, starting the program installed in PREFIX/bin, and
+# the icon it names in the hicolor theme. cmake -DBUILD=… -DPREFIX=… -P this.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}" --component desktop
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+set(entry "${PREFIX}/share/applications/dwellbook.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/dwellbook.svg")
+foreach(file IN ITEMS "${entry}" "${icon}")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+find_program(validate desktop-file-validate)
+if(NOT validate)
+  message(FATAL_ERROR "desktop-file-validate not found (apt package desktop-file-utils)")
+endif()
+execute_process(COMMAND ${validate} "${entry}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate ${entry}:\n${out}")
+endif()
+file(READ "${entry}" text)
+foreach(line IN ITEMS "Exec=\"${PREFIX}/bin/Dwellbook\"" "TryExec=${PREFIX}/bin/Dwellbook" "Icon=dwellbook")
+  string(FIND "${text}" "\n${line}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${entry} lacks \"${line}\":\n${text}")
+  endif()
+endforeach()
