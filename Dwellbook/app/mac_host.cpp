@@ -20,6 +20,20 @@ std::optional<QString> settingsPaneUrl(QStringView paneKey) {
   return std::nullopt;
 }
 
+namespace {
+
+// The kit's status reply with the failing tick's text beside its times; a
+// status that failed itself stays as it is.
+panel::HostReply statusWithTickError(panel::HostReply status, const std::string& tickError) {
+  if (status.status != 200) return status;
+  auto body = util::json::parse(status.body);
+  if (!body || !body->is_object()) return status;
+  body->as_object().insert_or_assign("tick_error", tickError);
+  return panel::HostReply{200, util::json::write(*body)};
+}
+
+}  // namespace
+
 MacHost::MacHost(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
@@ -36,10 +50,9 @@ panel::HostReply MacHost::get(std::string_view path) {
   if (path.starts_with("/api/status")) {
     services_.kit.collectNow();
     // A tick that fails leaves the panel showing a history that no longer
-    // grows: the status fails with it, which the panel shows as its banner.
-    if (const auto error = services_.kit.tickError()) {
-      return panel::HostReply{500, util::json::write(util::json::Object{{"error", unsavedHistoryText(*error)}})};
-    }
+    // grows: the status carries why, which the panel shows as its banner,
+    // while the history that can still be read is shown and browsed.
+    if (const auto error = services_.kit.tickError()) return statusWithTickError(kitHost_.get(path), *error);
   }
   if (path.starts_with("/icon/category")) {
     if (auto png = categoryIcon(path)) return panel::HostReply{200, std::move(*png)};

@@ -118,9 +118,14 @@ Value DataAdapter::run(std::string_view requestText, PanelHost& host) {
   if (kind == "status") {
     auto body = get("/api/status", host);
     if (!body) return errorResult(body.error().message);
-    return Object{{"kind", "status"},
+    Object status{{"kind", "status"},
                   {"latest_ios", memberOrNull(*body, "latest_ios")},
                   {"latest_mac", memberOrNull(*body, "latest_mac")}};
+    // The shell's note of a collect tick that could not save, when it has one.
+    if (const Value* tickError = body->find("tick_error"); tickError && tickError->is_string()) {
+      status.emplace("tick_error", *tickError);
+    }
+    return status;
   }
   if (kind == "events") {
     auto body = get("/api/events?" + query({{"device", stringOr(request, "device", "ios")},

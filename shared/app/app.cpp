@@ -242,6 +242,7 @@ struct Update {
     if (auto* status = std::get_if<StatusResult>(&e.status.result)) {
       m.latest_ios_ms = status->latest_ios ? parse_ms(*status->latest_ios) : std::nullopt;
       m.latest_mac_ms = status->latest_mac ? parse_ms(*status->latest_mac) : std::nullopt;
+      m.save_error = status->tick_error;
     }
     if (auto* events = std::get_if<EventsResult>(&e.events.result)) {
       m.uses = uses_of(*events);

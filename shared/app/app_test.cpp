@@ -110,6 +110,27 @@ TEST_F(AppTest, StartRendersAsksSetupAndOverridesAndArmsTheTickOnce) {
   EXPECT_EQ(model().query.anchor, (Date{2024, 3, 6}));
 }
 
+TEST_F(AppTest, AStatusThatSaysTicksCannotSaveStillShowsTheHistory) {
+  handle(Start{"UTC", "en", kNow});
+  handle(Refresh{});
+  resolve(4, R"({"now_ms":1709715700000,"result":{"kind":"events","events":[{"t":"2024-03-05T10:00:00Z","d":60,"id":"a"}]}})");
+  resolve(5, R"({"now_ms":1,"result":{"kind":"status","latest_ios":null,"latest_mac":null,"tick_error":"store: disk full"}})");
+  resolve(6, kNoFacts);
+  resolve(8, totals_answer(kNow, kNow - 40 * kDay, R"(["a",5.0])"));
+  Model m = model();
+  EXPECT_TRUE(m.shown);
+  EXPECT_EQ(m.uses.size(), 1u);
+  EXPECT_EQ(m.load_error, std::nullopt);
+  EXPECT_EQ(m.save_error, "store: disk full");
+
+  // A status without it clears it.
+  handle(Refresh{});
+  resolve(10, R"({"now_ms":1709715700000,"result":{"kind":"events","events":[]}})");
+  resolve(11, R"({"now_ms":1,"result":{"kind":"status","latest_ios":null,"latest_mac":null}})");
+  resolve(12, kNoFacts);
+  EXPECT_EQ(model().save_error, std::nullopt);
+}
+
 TEST_F(AppTest, FetchedDataAsksForMissingNamesAndRendersWhenTheyArrive) {
   handle(Start{"UTC", "en", kNow});
   EXPECT_EQ(handle(Refresh{}),
@@ -136,6 +157,7 @@ TEST_F(AppTest, FetchedDataAsksForMissingNamesAndRendersWhenTheyArrive) {
   EXPECT_EQ(m.uses[0].end - m.uses[0].start, 30'000);
   EXPECT_EQ(m.latest_ios_ms, parse_ms("2024-03-05T11:00:05.500Z"));
   EXPECT_EQ(m.latest_mac_ms, std::nullopt);
+  EXPECT_EQ(m.save_error, std::nullopt);
   EXPECT_EQ(m.hour_totals.at(Device::kIos).fetched_ms, kNow);
 
   EXPECT_EQ(resolve(9, R"({"now_ms":2,"result":{"kind":"meta","meta":{"a":{"name":"A","genre":"Games","system":false,"icon":false}}}})"),

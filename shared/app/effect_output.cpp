@@ -79,6 +79,7 @@ jr::Result<DataResult> read_result_fields(std::size_t kind, const jr::BasicRecor
       StatusResult r;
       DWB_READ(r.latest_ios, rec.optional("latest_ios", jr::string));
       DWB_READ(r.latest_mac, rec.optional("latest_mac", jr::string));
+      DWB_READ(r.tick_error, rec.optional("tick_error", jr::string));
       return r;
     }
     case 1: {

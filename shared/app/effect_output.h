@@ -28,6 +28,9 @@ namespace shared::app {
 struct StatusResult {  // the latest stored times, read later with parse_ms
   std::optional<std::string> latest_ios;
   std::optional<std::string> latest_mac;
+  // Why the shell's latest collect tick could not save new use (a read-only
+  // or full disk, a history another program holds); none while ticks save.
+  std::optional<std::string> tick_error;
   friend bool operator==(const StatusResult&, const StatusResult&) = default;
 };
 class PlainEvents;  // plain_events.h

@@ -111,6 +111,9 @@ struct Model {
   GroupMap groups;                    // groups.json
   bool categories_editable = false;   // the settings files may be written
   std::optional<std::string> load_error;
+  // The shell's collect tick fails (status "tick_error"): the history shown
+  // is readable but no longer grows.
+  std::optional<std::string> save_error;
 
   // ---- Categories screen ----
   bool categories_open = false;

@@ -116,6 +116,11 @@ Banner banner(const ViewCtx& ctx) {
     return {fmt::format(fmt::runtime(tr(ctx, "Veri alınamadı: {}.", "Could not load data: {}.")), *model.load_error),
             true};
   }
+  if (model.save_error) {
+    return {fmt::format(fmt::runtime(tr(ctx, "Yeni ekran süresi kaydedilmiyor: {}.", "New screen time is not being saved: {}.")),
+                        *model.save_error),
+            true};
+  }
   if (model.copy_state.phase == CopyState::Phase::kFailed && model.copy_error) {
     return {fmt::format(fmt::runtime(tr(ctx, "JSON kopyalanamadı: {}", "Couldn't copy JSON: {}")), *model.copy_error),
             true};

@@ -82,6 +82,20 @@ TEST(ViewBuild, BannerRulesAndTheirButton) {
          m.copy_error = "x";
        },
        "Could not load data: store: busy.", std::nullopt},
+      {"a tick that cannot save, over a copy error and a silent iPhone, under a load error",
+       [&](app::Model& m) {
+         m.save_error = "store: database or disk is full";
+         m.copy_state = CopyState::failed();
+         m.copy_error = "x";
+         silent_phone(m, app::Device::kIos, 7 * kHourMs);
+       },
+       "New screen time is not being saved: store: database or disk is full.", std::nullopt},
+      {"load error before a tick that cannot save",
+       [](app::Model& m) {
+         m.load_error = "store: busy";
+         m.save_error = "store: database or disk is full";
+       },
+       "Could not load data: store: busy.", std::nullopt},
       {"copy error",
        [](app::Model& m) {
          m.copy_state = CopyState::failed();
