@@ -59,8 +59,8 @@ ListView {
             Segmented {
                 id: picker
                 objectName: "categoriesDevicePicker"
-                visible: list.c.device !== null && list.c.device !== undefined
-                value: visible ? list.c.device : ""
+                visible: list.c.showsDevicePicker
+                value: list.c.deviceValue
                 options: list.c.deviceOptions || []
                 glideMs: Rules.motionMs("segmented", list.screens.env.still)
                 anchors.verticalCenter: parent.verticalCenter
@@ -116,7 +116,7 @@ ListView {
             iphone: list.iphone
             Label {
                 objectName: "changedEmpty"
-                visible: (list.c.changed || []).length === 0
+                visible: list.c.showsChangedEmpty
                 topPadding: 6
                 bottomPadding: 6
                 text: list.c.changedEmpty || ""
@@ -161,14 +161,14 @@ ListView {
             Row {
                 id: loadingRow
                 objectName: "categoriesLoading"
-                visible: list.c.loading !== null && list.c.loading !== undefined
+                visible: list.c.showsLoading
                 x: list.pad
                 y: list.pad
                 spacing: 8
                 topPadding: 6
                 bottomPadding: 6
                 C.BusyIndicator { implicitWidth: 16; implicitHeight: 16; running: parent.visible && !list.screens.env.still; anchors.verticalCenter: parent.verticalCenter }
-                Label { text: parent.visible ? list.c.loading : ""; size: 14; color: Theme.tertiaryText }
+                Label { text: list.c.loadingText; size: 14; color: Theme.tertiaryText }
             }
         }
     }

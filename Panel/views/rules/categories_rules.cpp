@@ -64,4 +64,15 @@ bool showsGroups(const model::CategoriesVm& c) { return c.groups && !c.groups->i
 
 QString groupsTitle(const model::CategoriesVm& c) { return c.groupsTitle.value_or(QStringLiteral("Groups")); }
 
+RowList rowList(const QString& name) {
+  if (name == u"groups") return RowList::Groups;
+  if (name == u"changed") return RowList::Changed;
+  return RowList::Apps;
+}
+
+CategoryRowLook categoryRowLook(RowList list) {
+  if (list == RowList::Groups) return {true, 6, 26, false};
+  return {false, 8, 30, true};
+}
+
 }  // namespace panel::views
