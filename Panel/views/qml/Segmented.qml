@@ -16,7 +16,7 @@ Rectangle {
     property var measured: []       // the labels' natural widths
     readonly property var layout: Rules.segmented(measured, fill, fill ? width : 0)
     readonly property int selectedIndex: Rules.segmentedIndex(options, value)
-    readonly property var thumbPlace: Rules.segmentPlace(layout, selectedIndex, selectedIndex)
+    readonly property var thumbPlace: Rules.segmentPlace(layout, selectedIndex)
     function labelWidths() {
         let out = []
         for (let i = 0; i < repeater.count; ++i) { const item = repeater.itemAt(i); out.push(item ? item.labelWidth : 0) }
@@ -53,7 +53,8 @@ Rectangle {
         delegate: PlainButton {
             required property var modelData
             required property int index
-            readonly property var place: Rules.segmentPlace(control.layout, index, control.selectedIndex)
+            readonly property var place: Rules.segmentPlace(control.layout, index)
+            readonly property var look: Rules.segmentLook(index, control.selectedIndex)
             readonly property real labelWidth: label.implicitWidth
             onLabelWidthChanged: control.measure()
             Component.onCompleted: control.measure()
@@ -65,13 +66,13 @@ Rectangle {
             height: control.height - 6
             onClicked: if (Rules.picks(control.value, modelData.value)) control.picked(modelData.value)
             Accessible.checkable: true
-            Accessible.checked: place.selected
+            Accessible.checked: look.selected
             Label {
                 id: label
                 anchors.centerIn: parent
                 text: modelData.label
                 size: 14
-                font.weight: place.weight
+                font.weight: look.weight
             }
         }
     }

@@ -79,15 +79,16 @@ int Rules::segmentedIndex(const QVariantList& options, const QString& value) con
   return views::segmentedIndex(values, value);
 }
 
-QVariantMap Rules::segmentPlace(const QVariantMap& layout, int index, int selectedIndex) const {
+QVariantMap Rules::segmentPlace(const QVariantMap& layout, int index) const {
   SegmentedLayout shown;
   shown.widths = numbers(layout.value(QStringLiteral("widths")).toList());
-  const SegmentPlace place = views::segmentPlace(shown, index, selectedIndex);
-  return {{"shown", place.shown},
-          {"x", place.x},
-          {"width", place.width},
-          {"selected", place.selected},
-          {"weight", place.weight}};
+  const SegmentPlace place = views::segmentPlace(shown, index);
+  return {{"shown", place.shown}, {"x", place.x}, {"width", place.width}};
+}
+
+QVariantMap Rules::segmentLook(int index, int selectedIndex) const {
+  const SegmentLook look = views::segmentLook(index, selectedIndex);
+  return {{"selected", look.selected}, {"weight", look.weight}};
 }
 
 QVariantMap Rules::categoryRowLook(const QString& listName) const {

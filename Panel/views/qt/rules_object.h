@@ -38,9 +38,10 @@ class Rules : public QObject {
   Q_INVOKABLE QVariantMap segmented(const QVariantList& labelWidths, bool fill, double offered) const;
   // The index of the option ([{value, label}]) showing `value`, or -1.
   Q_INVOKABLE int segmentedIndex(const QVariantList& options, const QString& value) const;
-  // {shown, x, width, selected, weight} of option `index` in a layout of
-  // segmented().
-  Q_INVOKABLE QVariantMap segmentPlace(const QVariantMap& layout, int index, int selectedIndex) const;
+  // {shown, x, width} of option `index` in a layout of segmented(), and
+  // {selected, weight} of its label.
+  Q_INVOKABLE QVariantMap segmentPlace(const QVariantMap& layout, int index) const;
+  Q_INVOKABLE QVariantMap segmentLook(int index, int selectedIndex) const;
   // {group, pad, iconSize, showsSub} of a row of the categories screen's
   // list `listName` ("groups", "changed", "apps").
   Q_INVOKABLE QVariantMap categoryRowLook(const QString& listName) const;

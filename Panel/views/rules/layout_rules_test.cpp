@@ -113,13 +113,16 @@ TEST(Segmented, WidthsAndPicks) {
   EXPECT_EQ(segmentedIndex(values, "week"), 1);
   EXPECT_EQ(segmentedIndex(values, "Week"), -1);
   EXPECT_EQ(segmentedIndex({}, "week"), -1);
-  // Places follow the inset and the options before; the selected one is
-  // semi-bold; an option not laid out yet takes no room.
+  // Places follow the inset and the options before; an option not laid out
+  // yet, or no selection, takes no room. The selected label is semi-bold.
   natural = segmentedLayout(labels, false, 0);
-  EXPECT_EQ(segmentPlace(natural, 0, 1), (SegmentPlace{true, 3, 72, false, 500}));
-  EXPECT_EQ(segmentPlace(natural, 1, 1), (SegmentPlace{true, 75, 82, true, 600}));
-  EXPECT_EQ(segmentPlace(natural, 2, 2), (SegmentPlace{false, 0, 0, true, 600}));
-  EXPECT_EQ(segmentPlace(natural, -1, -1), (SegmentPlace{false, 0, 0, false, 500}));
+  EXPECT_EQ(segmentPlace(natural, 0), (SegmentPlace{true, 3, 72}));
+  EXPECT_EQ(segmentPlace(natural, 1), (SegmentPlace{true, 75, 82}));
+  EXPECT_EQ(segmentPlace(natural, 2), (SegmentPlace{false, 0, 0}));
+  EXPECT_EQ(segmentPlace(natural, -1), (SegmentPlace{false, 0, 0}));
+  EXPECT_EQ(segmentLook(1, 1), (SegmentLook{true, 600}));
+  EXPECT_EQ(segmentLook(0, 1), (SegmentLook{false, 500}));
+  EXPECT_EQ(segmentLook(-1, -1), (SegmentLook{false, 500}));
 
   EXPECT_EQ(segmentedPick("week", "week"), std::nullopt);
   EXPECT_EQ(segmentedPick("week", "day"), QString("day"));

@@ -49,10 +49,13 @@ int segmentedIndex(const QStringList& values, const QString& value) {
   return static_cast<int>(values.indexOf(value));
 }
 
-SegmentPlace segmentPlace(const SegmentedLayout& layout, int index, int selectedIndex) {
+SegmentLook segmentLook(int index, int selectedIndex) {
+  const bool selected = index >= 0 && index == selectedIndex;
+  return {selected, selected ? kSegmentSelectedWeight : kSegmentWeight};
+}
+
+SegmentPlace segmentPlace(const SegmentedLayout& layout, int index) {
   SegmentPlace place;
-  place.selected = index >= 0 && index == selectedIndex;
-  place.weight = place.selected ? kSegmentSelectedWeight : kSegmentWeight;
   if (index < 0 || static_cast<std::size_t>(index) >= layout.widths.size()) return place;
   place.shown = true;
   place.x = kSegmentInset;
