@@ -13,9 +13,10 @@ ListView {
     property bool showsPanelHeader: false
     readonly property var c: screens.categories
     readonly property bool iphone: screens.iphone
-    readonly property real columnWidth: scrolls ? Math.min(width, 720) - 32 : width
-    readonly property real columnX: scrolls ? (width - Math.min(width, 720)) / 2 + 16 : 0
-    readonly property real pad: iphone ? 14 : 18
+    readonly property var column: Rules.categoriesColumn(width, scrolls, showsPanelHeader, iphone)
+    readonly property real columnWidth: column.width
+    readonly property real columnX: column.x
+    readonly property real pad: column.pad
     // The screen's spring for this view model's changes: apps moving into
     // or out of the changed list, another device's lists.
     readonly property int motionMs: screens.categoriesMotionMs
@@ -42,7 +43,7 @@ ListView {
     header: Column {
         x: list.columnX
         width: list.columnWidth
-        topPadding: list.scrolls ? (list.showsPanelHeader ? 20 : 8) : 0
+        topPadding: list.column.topPadding
         spacing: 0
         PanelHeader {
             visible: list.showsPanelHeader
@@ -104,7 +105,7 @@ ListView {
                     rowIndex: index
                     showsReset: modelData.changed
                     resetLabel: list.c.reset || ""
-                    last: index === (list.c.groups || []).length - 1
+                    last: modelData.last
                 }
             }
         }

@@ -122,7 +122,7 @@ Column {
                         name: "chevron.right"
                         size: 16
                         color: Theme.secondaryText
-                        rotation: body.screens.tableShown ? 90 : 0
+                        rotation: Rules.tableChevronRotation(body.screens.tableShown)
                         anchors.verticalCenter: parent.verticalCenter
                         Behavior on rotation { NumberAnimation { duration: body.toggleMs; easing.type: Easing.OutCubic } }
                     }
@@ -132,15 +132,15 @@ Column {
             PlainButton {
                 id: groups
                 objectName: "groupsSwitch"
-                visible: body.b.groupsSwitch !== null && body.b.groupsSwitch !== undefined
-                accessibleName: visible ? body.b.groupsSwitch : ""
+                visible: body.b.showsGroupsSwitch === true
+                accessibleName: body.b.groupsSwitchText || ""
                 x: parent.width - width
                 implicitWidth: groupsText.implicitWidth
                 implicitHeight: groupsText.implicitHeight
                 onClicked: body.screens.switchGroups()
                 CrossFade {
                     id: groupsText
-                    key: groups.visible ? body.b.groupsSwitch : ""
+                    key: body.b.groupsSwitchText || ""
                     duration: body.motionMs
                     delegate: Label {
                         required property var value

@@ -7,6 +7,7 @@
 #include "Panel/views/rules/bars.h"
 #include "Panel/views/rules/categories_rules.h"
 #include "Panel/views/rules/check_row.h"
+#include "Panel/views/rules/dashboard_rules.h"
 #include "Panel/views/rules/fit_first.h"
 #include "Panel/views/rules/hero_column.h"
 #include "Panel/views/rules/hero_text.h"
@@ -128,6 +129,13 @@ double Rules::heroChangeArrowRoom(bool shown, double arrowWidth) const {
 QString Rules::heroChangeText(const QStringList& wordings, const QVariantList& advances, double offered) const {
   return views::heroChangeText(wordings, numbers(advances), offered);
 }
+
+QVariantMap Rules::categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) const {
+  const CategoriesColumn c = views::categoriesColumn(width, scrolls, showsPanelHeader, iphone);
+  return {{"width", c.width}, {"x", c.x}, {"topPadding", c.topPadding}, {"pad", c.pad}};
+}
+
+double Rules::tableChevronRotation(bool tableShown) const { return views::tableChevronRotation(tableShown); }
 
 int Rules::motionMs(const QString& name, bool still) const {
   struct Named {

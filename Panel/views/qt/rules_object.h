@@ -59,6 +59,10 @@ class Rules : public QObject {
   Q_INVOKABLE double heroSideX(double heroWidth, double columnWidth, double measuredWidth) const;
   Q_INVOKABLE double heroChangeArrowRoom(bool shown, double arrowWidth) const;
   Q_INVOKABLE QString heroChangeText(const QStringList& wordings, const QVariantList& advances, double offered) const;
+  // {width, x, topPadding, pad} of the categories screen's column.
+  Q_INVOKABLE QVariantMap categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) const;
+  // The table toggle's chevron rotation, in degrees.
+  Q_INVOKABLE double tableChevronRotation(bool tableShown) const;
   // Milliseconds of a named motion ("body", "segmented", "rootFade", ...);
   // 0 while still.
   Q_INVOKABLE int motionMs(const QString& name, bool still) const;

@@ -78,7 +78,8 @@ QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool i
           {"timeOfDay", t.timeOfDay},
           {"distSwitch", modeSwitch(vm.distMode, "SetDistMode", t).title},
           {"showTable", t.showTable},
-          {"groupsSwitch", groups ? QVariant(groups->title) : QVariant::fromValue(nullptr)},
+          {"showsGroupsSwitch", groups.has_value()},
+          {"groupsSwitchText", groups ? groups->title : QString()},
           {"showsPickups", d.pickups.has_value()},
           {"pickups", t.pickups},
           {"pickupsInfo", orNull(pickupsInfo(vm))},
@@ -140,8 +141,13 @@ QVariantMap categoriesOf(const model::CategoriesVm& c, const model::Labels& t) {
   QVariantList changed;
   for (const auto& row : c.changed) changed.append(categoryRowVariant(row, c.options));
   QVariantList groups;
-  if (showsGroups(c))
-    for (const auto& row : *c.groups) groups.append(groupRowVariant(row, *c.groupOptions));
+  if (showsGroups(c)) {
+    for (const auto& row : *c.groups) {
+      QVariantMap shown = groupRowVariant(row, *c.groupOptions);
+      shown["last"] = groups.size() == c.groups->size() - 1;
+      groups.append(shown);
+    }
+  }
   QStringList changedKeys;
   for (const auto& row : c.changed) changedKeys.append(row.key);
   return {{"title", c.title},

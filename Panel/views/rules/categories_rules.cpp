@@ -1,5 +1,7 @@
 #include "Panel/views/rules/categories_rules.h"
 
+#include <algorithm>
+
 #include "Panel/views/rules/dashboard_rules.h"
 
 namespace panel::views {
@@ -73,6 +75,13 @@ RowList rowList(const QString& name) {
 CategoryRowLook categoryRowLook(RowList list) {
   if (list == RowList::Groups) return {true, 6, 26, false};
   return {false, 8, 30, true};
+}
+
+CategoriesColumn categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) {
+  const double pad = iphone ? 14 : 18;
+  if (!scrolls) return {width, 0, 0, pad};
+  const double column = std::min(width, 720.0);
+  return {column - 32, (width - column) / 2 + 16, showsPanelHeader ? 20.0 : 8.0, pad};
 }
 
 }  // namespace panel::views

@@ -62,6 +62,19 @@ struct CategoryRowLook {
 };
 CategoryRowLook categoryRowLook(RowList list);
 
+// The screen's column in a view `width` wide: a scrolling screen centres a
+// column of at most 720 less 16 on both sides and sits 20 below the panel
+// header it shows (8 without one); an embedded one takes the whole width.
+// The cards pad their rows by 14 on the iPhone look, else 18.
+struct CategoriesColumn {
+  double width = 0;
+  double x = 0;
+  double topPadding = 0;
+  double pad = 0;
+  friend bool operator==(const CategoriesColumn&, const CategoriesColumn&) = default;
+};
+CategoriesColumn categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone);
+
 // The groups section shows while `groups` holds rows and `groupOptions` is
 // present (even empty); its heading is groupsTitle, else "Groups".
 bool showsGroups(const model::CategoriesVm& c);

@@ -116,6 +116,11 @@ TEST(Body, SwitchesOfferTheOtherMode) {
   EXPECT_EQ(groupsSwitch(vm), (SwitchLink{"Show Groups", QVariantMap{{"SetShowGroups", true}}}));
 }
 
+TEST(Body, TableChevronTurnsDownWhileTheTableShows) {
+  EXPECT_EQ(tableChevronRotation(false), 0);
+  EXPECT_EQ(tableChevronRotation(true), 90);
+}
+
 TEST(Body, NotesAndInfos) {
   ViewModel vm = dashboardModel();
   vm.t.notifications = "Notifications";
@@ -277,6 +282,12 @@ TEST(CategoryRows, ListsLooksAndRouting) {
   EXPECT_EQ(categoryRowLook(RowList::Groups), (CategoryRowLook{true, 6, 26, false}));
   EXPECT_EQ(categoryRowLook(RowList::Changed), (CategoryRowLook{false, 8, 30, true}));
   EXPECT_EQ(categoryRowLook(RowList::Apps), categoryRowLook(RowList::Changed));
+
+  // The screen's column: centred at most 720 wide when it scrolls, the whole
+  // width embedded.
+  EXPECT_EQ(categoriesColumn(1000, true, true, false), (CategoriesColumn{688, 156, 20, 18}));
+  EXPECT_EQ(categoriesColumn(600, true, false, true), (CategoriesColumn{568, 16, 8, 14}));
+  EXPECT_EQ(categoriesColumn(600, false, true, false), (CategoriesColumn{600, 0, 0, 18}));
 }
 
 TEST(CategoryRows, MenusAndEvents) {
