@@ -35,7 +35,7 @@ Item {
                 enabledButton: picker.previous.enabled
                 implicitWidth: 24; implicitHeight: 24
                 onClicked: { picker.year = picker.previous.year; picker.month = picker.previous.month }
-                Symbol { anchors.centerIn: parent; name: "chevron.left"; size: 18; color: Theme.named(picker.previous.color) }
+                Symbol { objectName: "monthArrow"; anchors.centerIn: parent; name: "chevron.left"; size: 18; color: Theme.named(picker.previous.color) }
             }
             Label {
                 objectName: "monthTitle"
@@ -51,7 +51,7 @@ Item {
                 enabledButton: picker.next.enabled
                 implicitWidth: 24; implicitHeight: 24
                 onClicked: { picker.year = picker.next.year; picker.month = picker.next.month }
-                Symbol { anchors.centerIn: parent; name: "chevron.right"; size: 18; color: Theme.named(picker.next.color) }
+                Symbol { objectName: "monthArrow"; anchors.centerIn: parent; name: "chevron.right"; size: 18; color: Theme.named(picker.next.color) }
             }
         }
         C.DayOfWeekRow {

@@ -132,6 +132,7 @@ TEST(DayPicker, SpeaksTheCoresLanguageAndStepsMonthsWithinTheRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
+    Theme theme;
     ScreensHarness h;
     auto doc = dashboardView();
     set(doc, {}, "locale", c.locale);
@@ -144,10 +145,16 @@ TEST(DayPicker, SpeaksTheCoresLanguageAndStepsMonthsWithinTheRange) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.shown));
     // Today's month is the last one with days; the first day's the first.
+    // An arrow that steps is in the accent colour, one that cannot is grey.
+    auto arrow = [&](const char* button) { return h.findIn(h.find(button), "monthArrow")->property("color"); };
+    EXPECT_EQ(arrow("previousMonth"), QVariant(theme.accentBlue()));
+    EXPECT_EQ(arrow("nextMonth"), QVariant(theme.tertiaryText()));
     h.click(h.find("nextMonth"));
     EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.shown));
     h.click(h.find("previousMonth"));
     EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.previous));
+    EXPECT_EQ(arrow("previousMonth"), QVariant(theme.tertiaryText()));
+    EXPECT_EQ(arrow("nextMonth"), QVariant(theme.accentBlue()));
     h.click(h.find("previousMonth"));
     EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.previous));
   }
