@@ -10,8 +10,9 @@ Item {
     id: table
     required property Screens screens
     readonly property var data_: screens.table
-    readonly property var head: data_ ? data_.head : []
-    readonly property var rows: data_ ? data_.rows : []
+    readonly property var cells: CardRules.tableCells(data_)
+    readonly property var head: cells.head
+    readonly property var rows: cells.rows
     readonly property int columns: CardRules.tableColumns(data_)
     readonly property var look: CardRules.tableLook(screens.iphone)
     readonly property real natural: CardRules.tableNaturalWidth(data_, screens.iphone)
@@ -36,7 +37,7 @@ Item {
         GridLayout {
             id: grid
             objectName: "tableGrid"
-            columns: Math.max(1, table.columns)
+            columns: table.columns
             columnSpacing: table.spacing.spacing
             rowSpacing: 0
 

@@ -86,7 +86,7 @@ Card {
             color: Theme.tertiaryText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(17 * 0.8)
+            minimumPixelSize: Rules.minimumPixelSize(17, 0.8)
         }
         Item {
             width: parent.width

@@ -27,7 +27,7 @@ Item {
             color: Theme.tertiaryText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(14 * tile.minimumScale)
+            minimumPixelSize: Rules.minimumPixelSize(14, tile.minimumScale)
         }
         Row {
             spacing: 3
@@ -51,7 +51,7 @@ Item {
             color: Theme.tertiaryText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(12 * tile.minimumScale)
+            minimumPixelSize: Rules.minimumPixelSize(12, tile.minimumScale)
         }
     }
 }

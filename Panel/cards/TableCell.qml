@@ -10,12 +10,13 @@ Label {
     property int column: 0
     property bool header: false
     property var look
+    readonly property var cell: CardRules.tableCell(header, column)
 
-    objectName: header ? "tableHead" : "tableCell"
+    objectName: cell.name
     size: look.fontSize
-    font.weight: header ? Font.Medium : Font.Normal
+    font.weight: cell.weight
     color: CardRules.tableCellColor(header, column, CardRules.dark)
     topPadding: look.cellPadding
     bottomPadding: look.cellPadding
-    Layout.alignment: (column === 0 ? Qt.AlignLeft : Qt.AlignRight) | Qt.AlignVCenter
+    Layout.alignment: cell.alignment
 }

@@ -41,24 +41,24 @@ QString CardRules::legendValue(bool iphone, const QString& value) const {
   return cards::legendValue(look(iphone), value);
 }
 
-QVariantList CardRules::legendLines(int arrangement, int count) const {
-  QVariantList out;
-  for (const QList<int>& line : cards::legendLines(arrangement, count)) {
-    QVariantList indices;
-    for (int i : line) indices.push_back(i);
-    out.push_back(indices);
+QVariantMap CardRules::legendLayout(const QVariant& items, bool iphone, double offered) const {
+  QVariantList lines;
+  const LegendLayout layout = cards::legendLayout(look(iphone), numbers(legendEntryWidths(items, iphone)), offered);
+  for (const LegendLine& line : layout.lines) {
+    QVariantList entries, widths;
+    for (int i : line.entries) entries.push_back(i);
+    for (double w : line.shrunk.value_or(QList<double>{})) widths.push_back(w);
+    lines.push_back(QVariantMap{{"entries", entries}, {"clips", line.shrunk.has_value()}, {"widths", widths}});
   }
-  return out;
+  return {{"flowItems", iphone ? QVariant(QVariantList{}) : items},
+          {"arrangement", layout.arrangement},
+          {"lines", lines}};
 }
 
-int CardRules::legendArrangement(const QVariantList& entryWidths, double offered) const {
-  return cards::legendArrangement(numbers(entryWidths), offered);
-}
-
-QVariantList CardRules::shrunkWidths(const QVariantList& idealWidths, double offered) const {
-  QVariantList out;
-  for (double w : cards::shrunkWidths(numbers(idealWidths), offered)) out.push_back(w);
-  return out;
+double CardRules::legendEntryWidth(const QVariantMap& line, int index, double natural) const {
+  LegendLine shown;
+  if (line.value(QStringLiteral("clips")).toBool()) shown.shrunk = numbers(line.value(QStringLiteral("widths")).toList());
+  return cards::legendEntryWidth(shown, index, natural);
 }
 
 QVariantList CardRules::legendEntryWidths(const QVariant& items, bool iphone) const {
@@ -143,7 +143,14 @@ int CardRules::tableColumns(const QVariant& table) const {
   const auto t = fromVariant<model::TableVm>(table);
   qsizetype columns = t.head.size();
   for (const QStringList& row : t.rows) columns = std::max(columns, row.size());
-  return int(columns);
+  return int(std::max<qsizetype>(1, columns));
+}
+
+QVariantMap CardRules::tableCells(const QVariant& table) const {
+  const auto t = fromVariant<model::TableVm>(table);
+  QVariantList rows;
+  for (const QStringList& row : t.rows) rows.push_back(row);
+  return {{"head", t.head}, {"rows", rows}};
 }
 
 double CardRules::tableNaturalWidth(const QVariant& table, bool iphone) const {
@@ -164,6 +171,11 @@ double CardRules::tableNaturalWidth(const QVariant& table, bool iphone) const {
 
 QColor CardRules::tableCellColor(bool header, int column, bool dark) const {
   return cards::tableCellColor(header, column).resolve(dark ? Appearance::Dark : Appearance::Light);
+}
+
+QVariantMap CardRules::tableCell(bool header, int column) const {
+  const TableCellLook look = tableCellLook(header, column);
+  return {{"name", look.name}, {"weight", look.weight}, {"alignment", look.alignment}};
 }
 
 QColor CardRules::pickupsTint(const QVariant& pickups, bool dark) const {

@@ -32,14 +32,17 @@ class CardRules : public QObject {
   // Short app names of the iPhone look (the name unchanged on the Mac look).
   Q_INVOKABLE QString shortName(bool iphone, const QString& name) const;
 
-  // The legend: an entry's value text, the lines of an iPhone arrangement,
-  // the arrangement that fits, and the widths of a shrinking line.
+  // The legend: an entry's value text.
   Q_INVOKABLE QString legendValue(bool iphone, const QString& value) const;
-  Q_INVOKABLE QVariantList legendLines(int arrangement, int count) const;
-  Q_INVOKABLE int legendArrangement(const QVariantList& entryWidths, double offered) const;
-  Q_INVOKABLE QVariantList shrunkWidths(const QVariantList& idealWidths, double offered) const;
   // The ideal widths of the legend's entries (name over value, 14 points).
   Q_INVOKABLE QVariantList legendEntryWidths(const QVariant& items, bool iphone) const;
+  // The legend's arrangement for the look and the width offered:
+  // {flowItems: the Mac look's flowing entries (none on the iPhone look),
+  // arrangement, lines: the iPhone look's [{entries, clips, widths}]}, and
+  // the width of entry `index` of such a line (its shrunk width, else
+  // `natural`).
+  Q_INVOKABLE QVariantMap legendLayout(const QVariant& items, bool iphone, double offered) const;
+  Q_INVOKABLE double legendEntryWidth(const QVariantMap& line, int index, double natural) const;
   // A series' name colour: its hex colour, or the secondary text colour
   // without one.
   Q_INVOKABLE QColor seriesColor(const QVariant& hex, bool dark) const;
@@ -61,14 +64,20 @@ class CardRules : public QObject {
   // The data table: {scrolls, spacing} and the grid's sizes.
   Q_INVOKABLE QVariantMap tableSpacing(double natural, double available, int columns) const;
   Q_INVOKABLE QVariantMap tableLook(bool iphone) const;
-  // The number of grid columns: the longest of the header and the rows.
+  // The number of grid columns: the longest of the header and the rows, at
+  // least 1 (a grid has one column even without cells).
   Q_INVOKABLE int tableColumns(const QVariant& table) const;
+  // {head: [...], rows: [[...]]} of a table (both empty without one).
+  Q_INVOKABLE QVariantMap tableCells(const QVariant& table) const;
   // The table's width at the natural column spacing of 16: each column as
   // wide as its widest cell.
   Q_INVOKABLE double tableNaturalWidth(const QVariant& table, bool iphone) const;
   // A cell's colour: tertiary in the header, secondary in the body's first
   // column, primary elsewhere.
   Q_INVOKABLE QColor tableCellColor(bool header, int column, bool dark) const;
+  // A cell's {name, weight, alignment}: the first column leading, the
+  // others trailing, all centred vertically; the header medium.
+  Q_INVOKABLE QVariantMap tableCell(bool header, int column) const;
 
   // The pickups card: its tint, the statistics grid (columns that fit, cells
   // with fillers), the first-app columns and each row's bar and divider.

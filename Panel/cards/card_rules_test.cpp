@@ -65,6 +65,21 @@ TEST(Legend, ValuesAndArrangements) {
   EXPECT_EQ(shrunkWidths({100}, 60), (QList<double>{60}));
 }
 
+TEST(Legend, LayoutOfEachLook) {
+  const QList<double> widths{100, 40, 40, 100};
+  EXPECT_EQ(legendLayout(Platform::Mac, widths, 100), (LegendLayout{1, {}}));  // the Mac look flows
+  EXPECT_EQ(legendLayout(Platform::Iphone, widths, 328), (LegendLayout{1, {{{0, 1, 2, 3}, std::nullopt}}}));
+  EXPECT_EQ(legendLayout(Platform::Iphone, widths, 300),
+            (LegendLayout{2, {{{0, 1}, std::nullopt}, {{2, 3}, std::nullopt}}}));
+  // Nothing fits: the last arrangement, whose lines shrink their entries.
+  const auto shrinking = legendLayout(Platform::Iphone, widths, 100).lines;
+  EXPECT_EQ(legendLayout(Platform::Iphone, widths, 100).arrangement, 5);
+  EXPECT_EQ(shrinking, (QList<LegendLine>{{{0, 1}, QList<double>{84, 0}}, {{2, 3}, QList<double>{40, 44}}}));
+  EXPECT_EQ(legendEntryWidth(shrinking[1], 1, 97), 44);
+  EXPECT_EQ(legendEntryWidth(shrinking[1], 2, 97), 97);  // past the line: its own width
+  EXPECT_EQ(legendEntryWidth(LegendLine{{0, 1}, std::nullopt}, 0, 97), 97);
+}
+
 TEST(List, HeaderBarsSpacesAndDividers) {
   model::ListVm list;
   list.note = "Most used";
@@ -164,6 +179,11 @@ TEST(Table, SpacingSpreadsOrScrolls) {
   EXPECT_EQ(tableCellColor(false, 0), palette::secondaryText);
   EXPECT_EQ(tableCellColor(false, 3), palette::primaryText);
   EXPECT_DOUBLE_EQ(tableLook(Platform::Iphone).fontSize, 14);
+
+  EXPECT_EQ(tableCellLook(true, 0), (TableCellLook{"tableHead", 500, Qt::AlignLeft | Qt::AlignVCenter}));
+  EXPECT_EQ(tableCellLook(true, 2), (TableCellLook{"tableHead", 500, Qt::AlignRight | Qt::AlignVCenter}));
+  EXPECT_EQ(tableCellLook(false, 0), (TableCellLook{"tableCell", 400, Qt::AlignLeft | Qt::AlignVCenter}));
+  EXPECT_EQ(tableCellLook(false, 1), (TableCellLook{"tableCell", 400, Qt::AlignRight | Qt::AlignVCenter}));
 }
 
 }  // namespace

@@ -60,4 +60,25 @@ QList<double> shrunkWidths(const QList<double>& idealWidths, double offered) {
   return out;
 }
 
+LegendLayout legendLayout(Platform platform, const QList<double>& entryWidths, double offered) {
+  if (platform != Platform::Iphone) return {};
+  const int arrangement = legendArrangement(entryWidths, offered);
+  LegendLayout out{arrangement, {}};
+  for (const QList<int>& entries : legendLines(arrangement, int(entryWidths.size()))) {
+    LegendLine line{entries, std::nullopt};
+    if (arrangement == kLegendArrangements) {
+      QList<double> ideal;
+      for (int i : entries) ideal.push_back(entryWidths[i]);
+      line.shrunk = shrunkWidths(ideal, offered);
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+double legendEntryWidth(const LegendLine& line, int index, double natural) {
+  if (!line.shrunk || index < 0 || index >= line.shrunk->size()) return natural;
+  return (*line.shrunk)[index];
+}
+
 }  // namespace panel::cards

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "Panel/theme/environment.h"
 
@@ -40,5 +41,25 @@ int legendArrangement(const QList<double>& entryWidths, double offered);
 // entry has the higher priority and keeps its ideal width while the room
 // lasts; the others take what is left, in order.
 QList<double> shrunkWidths(const QList<double>& idealWidths, double offered);
+
+// A line of the iPhone legend: its entries, and their widths when the line
+// shrinks (arrangement 5; its entries are clipped to them).
+struct LegendLine {
+  QList<int> entries;
+  std::optional<QList<double>> shrunk;
+  friend bool operator==(const LegendLine&, const LegendLine&) = default;
+};
+// The legend for entries of `entryWidths`: on the iPhone look the first
+// arrangement that fits `offered` and its lines; on the Mac look, whose
+// entries flow, arrangement 1 and no lines.
+struct LegendLayout {
+  int arrangement = 1;
+  QList<LegendLine> lines;
+  friend bool operator==(const LegendLayout&, const LegendLayout&) = default;
+};
+LegendLayout legendLayout(Platform platform, const QList<double>& entryWidths, double offered);
+// The width of the line's entry at `index`: its shrunk width, else its
+// `natural` one.
+double legendEntryWidth(const LegendLine& line, int index, double natural);
 
 }  // namespace panel::cards

@@ -16,6 +16,12 @@ DynamicColor tableCellColor(bool header, int column) {
   return column == 0 ? palette::secondaryText : palette::primaryText;
 }
 
+TableCellLook tableCellLook(bool header, int column) {
+  const int horizontal = column == 0 ? Qt::AlignLeft : Qt::AlignRight;
+  return {header ? QStringLiteral("tableHead") : QStringLiteral("tableCell"), header ? 500 : 400,
+          horizontal | Qt::AlignVCenter};
+}
+
 TableLook tableLook(Platform platform) {
   if (platform == Platform::Iphone) return {14, 7};
   return {12, 2.5};

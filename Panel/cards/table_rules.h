@@ -2,6 +2,8 @@
 // natural spacing; a narrower one spreads its columns over the room.
 #pragma once
 
+#include <QString>
+
 #include "Panel/theme/environment.h"
 #include "Panel/theme/palette.h"
 
@@ -23,6 +25,17 @@ TableSpacing tableSpacing(double natural, double available, int columns);
 // A cell's colour: the header's in the tertiary colour; in the body the
 // first column (the labels) secondary, the figures primary.
 DynamicColor tableCellColor(bool header, int column);
+
+// A cell's name (for finding it), font weight and alignment: the header's
+// cells medium ("tableHead"), the body's normal ("tableCell"); the first
+// column leading, the figures trailing, every cell centred vertically.
+struct TableCellLook {
+  QString name;
+  int weight = 0;     // a font weight (400 normal, 500 medium)
+  int alignment = 0;  // Qt::Alignment flags
+  friend bool operator==(const TableCellLook&, const TableCellLook&) = default;
+};
+TableCellLook tableCellLook(bool header, int column);
 
 // The grid's sizes in one look.
 struct TableLook {

@@ -13,9 +13,10 @@ ListView {
     property bool showsPanelHeader: false
     readonly property var c: screens.categories
     readonly property bool iphone: screens.iphone
-    readonly property real columnWidth: scrolls ? Math.min(width, 720) - 32 : width
-    readonly property real columnX: scrolls ? (width - Math.min(width, 720)) / 2 + 16 : 0
-    readonly property real pad: iphone ? 14 : 18
+    readonly property var column: Rules.categoriesColumn(width, scrolls, showsPanelHeader, iphone)
+    readonly property real columnWidth: column.width
+    readonly property real columnX: column.x
+    readonly property real pad: column.pad
     // The screen's spring for this view model's changes: apps moving into
     // or out of the changed list, another device's lists.
     readonly property int motionMs: screens.categoriesMotionMs
@@ -42,7 +43,7 @@ ListView {
     header: Column {
         x: list.columnX
         width: list.columnWidth
-        topPadding: list.scrolls ? (list.showsPanelHeader ? 20 : 8) : 0
+        topPadding: list.column.topPadding
         spacing: 0
         PanelHeader {
             visible: list.showsPanelHeader
@@ -59,8 +60,8 @@ ListView {
             Segmented {
                 id: picker
                 objectName: "categoriesDevicePicker"
-                visible: list.c.device !== null && list.c.device !== undefined
-                value: visible ? list.c.device : ""
+                visible: list.c.showsDevicePicker
+                value: list.c.deviceValue
                 options: list.c.deviceOptions || []
                 glideMs: Rules.motionMs("segmented", list.screens.env.still)
                 anchors.verticalCenter: parent.verticalCenter
@@ -104,7 +105,7 @@ ListView {
                     rowIndex: index
                     showsReset: modelData.changed
                     resetLabel: list.c.reset || ""
-                    last: index === (list.c.groups || []).length - 1
+                    last: modelData.last
                 }
             }
         }
@@ -116,7 +117,7 @@ ListView {
             iphone: list.iphone
             Label {
                 objectName: "changedEmpty"
-                visible: (list.c.changed || []).length === 0
+                visible: list.c.showsChangedEmpty
                 topPadding: 6
                 bottomPadding: 6
                 text: list.c.changedEmpty || ""
@@ -161,14 +162,14 @@ ListView {
             Row {
                 id: loadingRow
                 objectName: "categoriesLoading"
-                visible: list.c.loading !== null && list.c.loading !== undefined
+                visible: list.c.showsLoading
                 x: list.pad
                 y: list.pad
                 spacing: 8
                 topPadding: 6
                 bottomPadding: 6
                 C.BusyIndicator { implicitWidth: 16; implicitHeight: 16; running: parent.visible && !list.screens.env.still; anchors.verticalCenter: parent.verticalCenter }
-                Label { text: parent.visible ? list.c.loading : ""; size: 14; color: Theme.tertiaryText }
+                Label { text: list.c.loadingText; size: 14; color: Theme.tertiaryText }
             }
         }
     }

@@ -7,15 +7,15 @@ import Dwellbook.Panel
 Item {
     id: row
     required property Screens screens
-    property var r: ({})          // categoryRowVariant / groupRowVariant
+    property var r                // categoryRowVariant / groupRowVariant
     property string listName: "apps"  // "changed", "apps" or "groups"
     property int rowIndex: 0
     property bool showsReset: false
     property string resetLabel
     property bool last: false
-    readonly property bool group: listName === "groups"
-    readonly property real pad: group ? 6 : 8
-    readonly property real iconSize: group ? 26 : 30
+    readonly property var look: Rules.categoryRowLook(listName)
+    readonly property real pad: look.pad
+    readonly property real iconSize: look.iconSize
 
     implicitHeight: Math.max(iconSize, texts.implicitHeight) + 2 * pad
 
@@ -35,8 +35,8 @@ Item {
         width: trailing.x - x - 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Label { objectName: "rowName"; width: parent.width; text: row.r.name || ""; size: 14; elide: Text.ElideRight }
-        Label { visible: !row.group; width: parent.width; text: row.r.sub || ""; size: 12; color: Theme.tertiaryText; elide: Text.ElideRight }
+        Label { objectName: "rowName"; width: parent.width; text: row.r.name; size: 14; elide: Text.ElideRight }
+        Label { visible: row.look.showsSub; width: parent.width; text: row.r.sub; size: 12; color: Theme.tertiaryText; elide: Text.ElideRight }
     }
     Row {
         id: trailing
@@ -45,18 +45,17 @@ Item {
         spacing: 12
         Row {
             objectName: "rowDefault"
-            visible: !row.group && row.r.menu && row.r.menu.defaultLabel !== null && row.r.menu.defaultLabel !== undefined
+            visible: row.r.showsDefault
             spacing: 12
             anchors.verticalCenter: parent.verticalCenter
-            Label { text: parent.visible ? row.r.menu.defaultLabel : ""; size: 14; color: Theme.hex(parent.visible ? row.r.menu.defaultColor : null) }
+            Label { text: row.r.defaultText; size: 14; color: Theme.hex(row.r.menu.defaultColor) }
             Label { text: "\u2192"; size: 12; color: Theme.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
         }
         RowMenu {
             objectName: "rowMenu"
-            m: row.r.menu || ({})
+            m: row.r.menu
             anchors.verticalCenter: parent.verticalCenter
-            onPicked: (value) => row.group ? row.screens.pickGroup(row.rowIndex, value)
-                                           : row.screens.pickCategory(row.listName, row.rowIndex, value)
+            onPicked: (value) => row.screens.pickRow(row.listName, row.rowIndex, value)
         }
         PlainButton {
             objectName: "rowReset"
@@ -65,7 +64,7 @@ Item {
             implicitWidth: resetLabel.implicitWidth
             implicitHeight: resetLabel.implicitHeight
             anchors.verticalCenter: parent.verticalCenter
-            onClicked: row.group ? row.screens.resetGroup(row.rowIndex) : row.screens.resetCategory(row.listName, row.rowIndex)
+            onClicked: row.screens.resetRow(row.listName, row.rowIndex)
             PlainButtonLabel { id: resetLabel; text: row.resetLabel }
         }
     }

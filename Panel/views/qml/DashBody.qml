@@ -122,7 +122,7 @@ Column {
                         name: "chevron.right"
                         size: 16
                         color: Theme.secondaryText
-                        rotation: body.screens.tableShown ? 90 : 0
+                        rotation: Rules.tableChevronRotation(body.screens.tableShown)
                         anchors.verticalCenter: parent.verticalCenter
                         Behavior on rotation { NumberAnimation { duration: body.toggleMs; easing.type: Easing.OutCubic } }
                     }
@@ -132,15 +132,15 @@ Column {
             PlainButton {
                 id: groups
                 objectName: "groupsSwitch"
-                visible: body.b.groupsSwitch !== null && body.b.groupsSwitch !== undefined
-                accessibleName: visible ? body.b.groupsSwitch : ""
+                visible: body.b.showsGroupsSwitch === true
+                accessibleName: body.b.groupsSwitchText || ""
                 x: parent.width - width
                 implicitWidth: groupsText.implicitWidth
                 implicitHeight: groupsText.implicitHeight
                 onClicked: body.screens.switchGroups()
                 CrossFade {
                     id: groupsText
-                    key: groups.visible ? body.b.groupsSwitch : ""
+                    key: body.b.groupsSwitchText || ""
                     duration: body.motionMs
                     delegate: Label {
                         required property var value
@@ -242,7 +242,7 @@ Column {
                 color: Theme.secondaryText
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.floor(14 * 0.8)
+                minimumPixelSize: Rules.minimumPixelSize(14, 0.8)
             }
         }
     }
@@ -264,53 +264,49 @@ Column {
                 id: check
                 required property var modelData
                 required property int index
-                readonly property bool last: index === (body.b.checks || []).length - 1
-                readonly property bool hasInfo: modelData.info !== null
-                objectName: "checkRow"
-                width: parent ? parent.width : 0
-                implicitHeight: Math.max(key.implicitHeight, value.implicitHeight) + 2 * (body.iphone ? 5 : 7)
-                readonly property real infoRoom: hasInfo ? infoButton.implicitWidth + (body.iphone ? 10 : 12) : 0
-                readonly property real gap: body.iphone ? 10 : 12
-                readonly property real minSpace: body.iphone ? 8 : 12
+                readonly property var look: Rules.checkRowLook(body.iphone)
                 // On the narrow look a short value is sized before the key;
                 // otherwise the key is, and the value shrinks and truncates.
-                readonly property bool valueFirst: body.iphone && modelData.valueFirst
-                readonly property real room: width - infoRoom - 2 * gap - minSpace
+                readonly property var widths: Rules.checkRowWidths(body.iphone, modelData.valueFirst, width, modelData.hasInfo,
+                                                                   infoButton.implicitWidth, key.implicitWidth, value.implicitWidth)
+                objectName: "checkRow"
+                width: parent ? parent.width : 0
+                implicitHeight: Math.max(key.implicitHeight, value.implicitHeight) + 2 * look.pad
                 Label {
                     id: key
-                    y: body.iphone ? 5 : 7
-                    width: check.valueFirst ? Math.min(implicitWidth, check.room - value.width) : Math.min(implicitWidth, check.room)
+                    y: check.look.pad
+                    width: check.widths.key
                     text: check.modelData.k
-                    size: body.iphone ? 12 : 14
+                    size: check.look.fontSize
                     elide: Text.ElideMiddle
-                    fontSizeMode: body.iphone ? Text.FixedSize : Text.HorizontalFit
-                    minimumPixelSize: Math.floor(14 * 0.85)
+                    fontSizeMode: check.look.fit
+                    minimumPixelSize: check.look.keyMinimumPixelSize
                 }
                 Label {
                     id: value
                     objectName: "checkValue"
                     anchors.baseline: key.baseline
-                    x: check.width - check.infoRoom - width
-                    width: check.valueFirst ? Math.min(implicitWidth, check.room) : Math.min(implicitWidth, check.room - key.width)
+                    x: check.width - check.widths.infoRoom - width
+                    width: check.widths.value
                     text: check.modelData.v
-                    size: body.iphone ? 12 : 14
+                    size: check.look.fontSize
                     color: Theme.secondaryText
                     elide: Text.ElideRight
-                    fontSizeMode: body.iphone ? Text.FixedSize : Text.HorizontalFit
-                    minimumPixelSize: Math.floor(14 * 0.65)
+                    fontSizeMode: check.look.fit
+                    minimumPixelSize: check.look.valueMinimumPixelSize
                 }
                 InfoButton {
                     id: infoButton
                     objectName: "checkInfo"
-                    visible: check.hasInfo
-                    text: check.hasInfo ? check.modelData.info : ""
+                    visible: check.modelData.hasInfo
+                    text: check.modelData.infoText
                     size: 13
                     x: check.width - implicitWidth
                     anchors.baseline: key.baseline
                 }
                 Rectangle {
                     objectName: "checkDivider"
-                    visible: !check.last
+                    visible: !check.modelData.last
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1

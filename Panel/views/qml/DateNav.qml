@@ -66,7 +66,7 @@ RowLayout {
             size: 14
             weight: Font.Medium
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(14 * 0.8)
+            minimumPixelSize: Rules.minimumPixelSize(14, 0.8)
             elide: Text.ElideRight
         }
         C.Popup {

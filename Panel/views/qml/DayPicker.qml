@@ -11,6 +11,10 @@ Item {
     readonly property var range: screens.dayRange()
     property int year: range.selected.year
     property int month: range.selected.month
+    // The months before and after the shown one, and whether the range
+    // reaches them.
+    readonly property var previous: screens.monthStep(year, month, -1)
+    readonly property var next: screens.monthStep(year, month, 1)
     signal picked(int year, int month, int day)
 
 
@@ -28,48 +32,46 @@ Item {
             PlainButton {
                 objectName: "previousMonth"
                 accessibleName: "previous month"
-                enabledButton: picker.screens.monthHasDays(picker.year, picker.month - 1)
+                enabledButton: picker.previous.enabled
                 implicitWidth: 24; implicitHeight: 24
-                onClicked: { if (picker.month === 0) { picker.month = 11; picker.year-- } else picker.month-- }
-                Symbol { anchors.centerIn: parent; name: "chevron.left"; size: 18; color: parent.enabledButton ? Theme.accentBlue : Theme.tertiaryText }
+                onClicked: { picker.year = picker.previous.year; picker.month = picker.previous.month }
+                Symbol { objectName: "monthArrow"; anchors.centerIn: parent; name: "chevron.left"; size: 18; color: Theme.named(picker.previous.color) }
             }
             Label {
+                objectName: "monthTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 size: 14
                 font.weight: Font.DemiBold
-                text: Qt.locale("en_US").standaloneMonthName(picker.month) + " " + picker.year
+                text: picker.screens.monthTitle(picker.year, picker.month)
             }
             PlainButton {
                 objectName: "nextMonth"
                 accessibleName: "next month"
-                enabledButton: picker.screens.monthHasDays(picker.year, picker.month + 1)
+                enabledButton: picker.next.enabled
                 implicitWidth: 24; implicitHeight: 24
-                onClicked: { if (picker.month === 11) { picker.month = 0; picker.year++ } else picker.month++ }
-                Symbol { anchors.centerIn: parent; name: "chevron.right"; size: 18; color: parent.enabledButton ? Theme.accentBlue : Theme.tertiaryText }
+                onClicked: { picker.year = picker.next.year; picker.month = picker.next.month }
+                Symbol { objectName: "monthArrow"; anchors.centerIn: parent; name: "chevron.right"; size: 18; color: Theme.named(picker.next.color) }
             }
         }
         C.DayOfWeekRow {
             Layout.fillWidth: true
-            locale: Qt.locale("en_US")
+            locale: Qt.locale(picker.range.locale)
             delegate: Label { text: shortName; size: 11; color: Theme.tertiaryText; horizontalAlignment: Text.AlignHCenter; required property string shortName }
         }
         C.MonthGrid {
             id: grid
             objectName: "monthGrid"
             Layout.fillWidth: true
-            locale: Qt.locale("en_US")
+            locale: Qt.locale(picker.range.locale)
             year: picker.year
             month: picker.month
             delegate: PlainButton {
                 id: dayCell
                 required property var model
-                readonly property bool inMonth: model.month === grid.month
-                readonly property bool selectable: inMonth && picker.screens.daySelectable(model.year, model.month, model.day)
-                readonly property bool selected: model.year === picker.range.selected.year && model.month === picker.range.selected.month
-                                                 && model.day === picker.range.selected.day
-                objectName: inMonth ? "day_" + model.day : ""
-                enabledButton: selectable
+                readonly property var look: picker.screens.dayCell(model.year, model.month, model.day, grid.year, grid.month)
+                objectName: look.name
+                enabledButton: look.selectable
                 accessibleName: model.day
                 implicitWidth: 32
                 implicitHeight: 28
@@ -77,14 +79,15 @@ Item {
                 Rectangle {
                     anchors.centerIn: parent
                     width: 26; height: 26; radius: 13
-                    color: dayCell.selected ? Theme.accentBlue : "transparent"
+                    visible: dayCell.look.selected
+                    color: Theme.accentBlue
                 }
                 Label {
                     anchors.centerIn: parent
                     text: dayCell.model.day
                     size: 13
-                    opacity: dayCell.inMonth ? 1 : 0
-                    color: dayCell.selected ? "white" : dayCell.selectable ? Theme.primaryText : Theme.tertiaryText
+                    opacity: dayCell.look.textOpacity
+                    color: Theme.named(dayCell.look.textColor)
                 }
             }
         }

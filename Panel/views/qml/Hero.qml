@@ -25,7 +25,7 @@ Item {
             width: parent.width
             Column {
                 id: mainColumn
-                Label { objectName: "heroLabel"; text: hero.h.label || ""; size: 17; color: Theme.tertiaryText }
+                Label { objectName: "heroLabel"; text: hero.h.label; size: 17; color: Theme.tertiaryText }
                 Row {
                     spacing: 8
                     topPadding: 2
@@ -33,34 +33,34 @@ Item {
                     RollingText {
                         id: mainValue
                         objectName: "heroValue"
-                        text: hero.h.value || ""
+                        text: hero.h.value
                         size: 44
                         tracking: -0.96
                         duration: hero.rollMs
                     }
                     InfoButton {
                         objectName: "heroInfo"
-                        visible: hero.h.info !== null && hero.h.info !== undefined
-                        text: visible ? hero.h.info : ""
+                        visible: hero.h.hasInfo
+                        text: hero.h.infoText
                         size: 15
                         anchors.baseline: mainValue.baseline
                     }
                 }
             }
             Item {
-                visible: hero.h.side !== null && hero.h.side !== undefined
-                width: Math.max(16, parent.width - mainColumn.width - sideColumn.width)
+                visible: hero.h.hasSide
+                width: Rules.heroSideGap(parent.width, mainColumn.width, sideColumn.width)
                 height: 1
             }
             Column {
                 id: sideColumn
                 objectName: "heroSide"
-                visible: hero.h.side !== null && hero.h.side !== undefined
-                Label { text: sideColumn.visible ? hero.h.side.label : ""; size: 17; color: Theme.tertiaryText }
+                visible: hero.h.hasSide
+                Label { text: hero.h.sideLabel; size: 17; color: Theme.tertiaryText }
                 RollingText {
                     topPadding: 2
                     bottomPadding: 2
-                    text: sideColumn.visible ? hero.h.side.value : ""
+                    text: hero.h.sideValue
                     size: 44
                     tracking: -0.96
                     duration: hero.rollMs
@@ -70,13 +70,13 @@ Item {
         CountingText {
             objectName: "heroDelta"
             width: parent.width
-            text: hero.h.delta || " "
+            text: hero.h.delta
             duration: hero.rollMs
             size: 14
             color: Theme.secondaryText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.floor(14 * 0.75)
+            minimumPixelSize: Rules.minimumPixelSize(14, 0.75)
         }
     }
 
@@ -106,35 +106,35 @@ Item {
             spacing: 1
             Row {
                 spacing: 5
-                Label { objectName: "heroLabel"; text: hero.h.label || ""; size: 17; color: Theme.tertiaryText }
+                Label { objectName: "heroLabel"; text: hero.h.label; size: 17; color: Theme.tertiaryText }
                 InfoButton {
                     objectName: "heroInfo"
-                    visible: (hero.h.side === null || hero.h.side === undefined) && hero.h.info !== null && hero.h.info !== undefined
-                    text: visible ? hero.h.info : ""
+                    visible: hero.h.mainInfoShown
+                    text: hero.h.infoText
                     size: 14
                 }
             }
-            RollingText { objectName: "heroValue"; text: hero.h.value || ""; size: 28; duration: hero.rollMs }
-            HeroChange { objectName: "heroChange"; wording: hero.h.mainChange === undefined ? null : hero.h.mainChange }
+            RollingText { objectName: "heroValue"; text: hero.h.value; size: 28; duration: hero.rollMs }
+            HeroChange { objectName: "heroChange"; wording: hero.h.mainChange }
         }
         HeroColumn {
             id: sideNarrow
             objectName: "heroSideColumn"
-            visible: hero.h.side !== null && hero.h.side !== undefined
+            visible: hero.h.hasSide
             spacing: 1
-            x: hero.width - Math.min(implicitWidth, hero.screens.sideWidth > 0 ? hero.screens.sideWidth : implicitWidth)
+            x: Rules.heroSideX(hero.width, implicitWidth, hero.screens.sideWidth)
             Row {
                 spacing: 5
-                Label { text: sideNarrow.visible ? hero.h.side.label : ""; size: 17; color: Theme.tertiaryText }
+                Label { text: hero.h.sideLabel; size: 17; color: Theme.tertiaryText }
                 InfoButton {
                     objectName: "heroSideInfo"
-                    visible: sideNarrow.visible && hero.h.info !== null && hero.h.info !== undefined
-                    text: visible ? hero.h.info : ""
+                    visible: hero.h.sideInfoShown
+                    text: hero.h.infoText
                     size: 14
                 }
             }
-            RollingText { text: sideNarrow.visible ? hero.h.side.value : ""; size: 28; duration: hero.rollMs }
-            HeroChange { wording: sideNarrow.visible ? hero.h.side.change : null }
+            RollingText { text: hero.h.sideValue; size: 28; duration: hero.rollMs }
+            HeroChange { wording: hero.h.sideChange }
         }
     }
 }

@@ -31,7 +31,7 @@ Item {
         color: Theme.tertiaryText
         elide: Text.ElideRight
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: Math.floor(size * 0.75)
+        minimumPixelSize: Rules.minimumPixelSize(size, 0.75)
     }
     InfoButton {
         id: infoButton

@@ -15,19 +15,12 @@ Rectangle {
 
     property var measured: []       // the labels' natural widths
     readonly property var layout: Rules.segmented(measured, fill, fill ? width : 0)
-    readonly property int selectedIndex: {
-        for (let i = 0; i < options.length; ++i) if (options[i].value === value) return i
-        return -1
-    }
+    readonly property int selectedIndex: Rules.segmentedIndex(options, value)
+    readonly property var thumbPlace: Rules.segmentPlace(layout, selectedIndex)
     function labelWidths() {
         let out = []
         for (let i = 0; i < repeater.count; ++i) { const item = repeater.itemAt(i); out.push(item ? item.labelWidth : 0) }
         return out
-    }
-    function optionX(i) {
-        let x = 3
-        for (let k = 0; k < i; ++k) x += layout.widths[k]
-        return x
     }
 
     // The natural width (labels and paddings); a filling control is given
@@ -42,10 +35,10 @@ Rectangle {
     Rectangle {
         id: thumb
         objectName: "segmentedThumb"
-        visible: control.selectedIndex >= 0 && control.layout.widths.length > control.selectedIndex
-        x: visible ? control.optionX(control.selectedIndex) : 0
+        visible: control.thumbPlace.shown
+        x: control.thumbPlace.x
         y: 3
-        width: visible ? control.layout.widths[control.selectedIndex] : 0
+        width: control.thumbPlace.width
         height: control.height - 6
         radius: height / 2
         color: Theme.controlThumb
@@ -60,25 +53,26 @@ Rectangle {
         delegate: PlainButton {
             required property var modelData
             required property int index
-            readonly property bool selected: modelData.value === control.value
+            readonly property var place: Rules.segmentPlace(control.layout, index)
+            readonly property var look: Rules.segmentLook(index, control.selectedIndex)
             readonly property real labelWidth: label.implicitWidth
             onLabelWidthChanged: control.measure()
             Component.onCompleted: control.measure()
             objectName: "option_" + modelData.value
             accessibleName: modelData.label
-            x: control.layout.widths.length > index ? control.optionX(index) : 0
+            x: place.x
             y: 3
-            width: control.layout.widths.length > index ? control.layout.widths[index] : 0
+            width: place.width
             height: control.height - 6
             onClicked: if (Rules.picks(control.value, modelData.value)) control.picked(modelData.value)
             Accessible.checkable: true
-            Accessible.checked: selected
+            Accessible.checked: look.selected
             Label {
                 id: label
                 anchors.centerIn: parent
                 text: modelData.label
                 size: 14
-                font.weight: selected ? Font.DemiBold : Font.Medium
+                font.weight: look.weight
             }
         }
     }

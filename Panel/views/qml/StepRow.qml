@@ -6,12 +6,12 @@ import Dwellbook.Panel
 Item {
     id: step
     required property Screens screens
-    property var s: ({})
+    property var s                  // one step of Screens.setup
     property int stepIndex: 0
     property int springMs: 0
 
     objectName: "stepRow"
-    opacity: s.opacity === undefined ? 1 : s.opacity
+    opacity: s.opacity
     implicitHeight: Math.max(30, texts.implicitHeight) + 24
 
     Rectangle {
@@ -23,8 +23,8 @@ Item {
         width: 30
         height: 30
         radius: 7
-        color: Theme.named(step.s.tint || "accentBlue")
-        Symbol { anchors.centerIn: parent; name: step.s.symbol || "checklist"; size: 18; color: "white" }
+        color: Theme.named(step.s.tint)
+        Symbol { anchors.centerIn: parent; name: step.s.symbol; size: 18; color: "white" }
     }
     Column {
         id: texts
@@ -38,15 +38,16 @@ Item {
             Label {
                 id: title
                 width: parent.width - statusBox.width - 10 - 8
-                text: step.s.title || ""
+                text: step.s.title
                 size: 17
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
             }
-            Item {
+            // As wide as the one of the status text and the check mark
+            // that shows.
+            Row {
                 id: statusBox
                 x: parent.width - width
-                width: step.s.checkmark ? check.implicitWidth : statusText.implicitWidth
                 height: title.height
                 Label {
                     id: statusText
@@ -54,28 +55,28 @@ Item {
                     visible: !step.s.checkmark
                     anchors.baseline: parent.top
                     anchors.baselineOffset: title.baselineOffset
-                    text: step.s.statusLabel || ""
+                    text: step.s.statusLabel
                     size: 12
                     font.weight: Font.Medium
-                    color: Theme.named(step.s.statusColor || "tertiaryText")
+                    color: Theme.named(step.s.statusColor)
                 }
                 Symbol {
                     id: check
                     objectName: "stepCheck"
-                    visible: step.s.checkmark === true
+                    visible: step.s.checkmark
                     y: (title.baselineOffset - implicitHeight) / 2 + 4
                     name: "checkmark.circle.fill"
                     size: 20
                     color: Theme.greenColor
                     Accessible.ignored: false
-                    Accessible.name: step.s.statusLabel || ""
+                    Accessible.name: step.s.statusLabel
                     scale: visible ? 1 : 0.00001
                     Behavior on scale { NumberAnimation { duration: step.springMs } }
                 }
             }
         }
         Repeater {
-            model: step.s.lines || []
+            model: step.s.lines
             delegate: Label {
                 required property string modelData
                 width: texts.width
@@ -86,32 +87,35 @@ Item {
                 wrapMode: Text.Wrap
             }
         }
-        Item { width: 1; height: 10; visible: (step.s.buttons || []).length > 0 }
+        Item { width: 1; height: 10; visible: step.s.hasButtons }
         FlowLayout {
             objectName: "stepButtons"
-            visible: (step.s.buttons || []).length > 0
+            visible: step.s.hasButtons
             width: texts.width
             spacing: 8
             lineSpacing: 8
             Repeater {
-                model: step.s.buttons || []
+                model: step.s.buttons
                 delegate: PlainButton {
                     required property var modelData
                     required property int index
                     objectName: "stepButton"
                     accessibleName: modelData.label
-                    implicitWidth: modelData.primary ? primary.implicitWidth : plain.implicitWidth
-                    implicitHeight: modelData.primary ? primary.implicitHeight : plain.implicitHeight
+                    // Sized by the one of the two looks that shows.
+                    implicitWidth: looks.implicitWidth
+                    implicitHeight: looks.implicitHeight
                     onClicked: step.screens.pressSetupButton(step.stepIndex, index)
-                    PrimaryLabel { id: primary; visible: modelData.primary; text: modelData.label }
-                    Rectangle {
-                        id: plain
-                        visible: !modelData.primary
-                        radius: 8
-                        color: Theme.stepButtonFill
-                        implicitWidth: plainText.implicitWidth + 24
-                        implicitHeight: plainText.implicitHeight + 12
-                        Label { id: plainText; anchors.centerIn: parent; text: modelData.label; size: 14; font.weight: Font.Medium }
+                    Row {
+                        id: looks
+                        PrimaryLabel { visible: modelData.primary; text: modelData.label }
+                        Rectangle {
+                            visible: !modelData.primary
+                            radius: 8
+                            color: Theme.stepButtonFill
+                            implicitWidth: plainText.implicitWidth + 24
+                            implicitHeight: plainText.implicitHeight + 12
+                            Label { id: plainText; anchors.centerIn: parent; text: modelData.label; size: 14; font.weight: Font.Medium }
+                        }
                     }
                 }
             }

@@ -31,12 +31,15 @@ QVariantMap menuVariant(const RowMenu& menu, const QList<MenuOption>& options) {
 
 QVariantMap categoryRowVariant(const model::CategoryRow& row, const QList<model::CategoryOption>& options) {
   const auto menu = menuOptions(options);
+  const RowMenu shown = rowMenu(row.category, row.changed, row.defaultCategory, menu);
   return {{"key", row.key},
           {"icon", QVariant::fromValue(row.icon)},
           {"name", row.name},
           {"sub", row.sub},
           {"changed", row.changed},
-          {"menu", menuVariant(rowMenu(row.category, row.changed, row.defaultCategory, menu), menu)}};
+          {"menu", menuVariant(shown, menu)},
+          {"showsDefault", shown.defaultLabel.has_value()},
+          {"defaultText", shown.defaultLabel.value_or(QString())}};
 }
 
 QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::GroupOption>& options) {
@@ -44,8 +47,11 @@ QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::Group
   return {{"key", row.category},
           {"icon", QVariant::fromValue(row.icon)},
           {"name", row.name},
+          {"sub", QString()},
           {"changed", row.changed},
-          {"menu", menuVariant(rowMenu(row.group, row.changed, std::nullopt, menu), menu)}};
+          {"menu", menuVariant(rowMenu(row.group, row.changed, std::nullopt, menu), menu)},
+          {"showsDefault", false},
+          {"defaultText", QString()}};
 }
 
 void CategoryRowsModel::setRows(const QList<model::CategoryRow>& rows, const QList<model::CategoryOption>& options) {

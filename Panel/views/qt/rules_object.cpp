@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "Panel/views/rules/bars.h"
+#include "Panel/views/rules/categories_rules.h"
+#include "Panel/views/rules/check_row.h"
+#include "Panel/views/rules/dashboard_rules.h"
 #include "Panel/views/rules/fit_first.h"
+#include "Panel/views/rules/hero_column.h"
+#include "Panel/views/rules/hero_text.h"
 #include "Panel/views/rules/motion.h"
 #include "Panel/views/rules/rolling_text.h"
 #include "Panel/views/rules/segmented.h"
+#include "Panel/views/rules/text_fit.h"
 
 namespace panel::views {
 
@@ -67,6 +73,69 @@ QVariantMap Rules::segmented(const QVariantList& labelWidths, bool fill, double 
   for (double w : layout.widths) widths.append(w);
   return {{"widths", widths}, {"width", layout.width}};
 }
+
+int Rules::segmentedIndex(const QVariantList& options, const QString& value) const {
+  QStringList values;
+  for (const QVariant& option : options) values.append(option.toMap().value(QStringLiteral("value")).toString());
+  return views::segmentedIndex(values, value);
+}
+
+QVariantMap Rules::segmentPlace(const QVariantMap& layout, int index) const {
+  SegmentedLayout shown;
+  shown.widths = numbers(layout.value(QStringLiteral("widths")).toList());
+  const SegmentPlace place = views::segmentPlace(shown, index);
+  return {{"shown", place.shown}, {"x", place.x}, {"width", place.width}};
+}
+
+QVariantMap Rules::segmentLook(int index, int selectedIndex) const {
+  const SegmentLook look = views::segmentLook(index, selectedIndex);
+  return {{"selected", look.selected}, {"weight", look.weight}};
+}
+
+QVariantMap Rules::categoryRowLook(const QString& listName) const {
+  const CategoryRowLook look = views::categoryRowLook(rowList(listName));
+  return {{"group", look.group}, {"pad", look.pad}, {"iconSize", look.iconSize}, {"showsSub", look.showsSub}};
+}
+
+int Rules::minimumPixelSize(double size, double scale) const { return views::minimumPixelSize(size, scale); }
+
+QVariantMap Rules::checkRowLook(bool iphone) const {
+  const CheckRowLook look = views::checkRowLook(iphone);
+  return {{"pad", look.pad},
+          {"fontSize", look.fontSize},
+          {"fit", look.fit},
+          {"keyMinimumPixelSize", look.keyMinimumPixelSize},
+          {"valueMinimumPixelSize", look.valueMinimumPixelSize}};
+}
+
+QVariantMap Rules::checkRowWidths(bool iphone, bool valueFirst, double width, bool hasInfo, double infoWidth,
+                                  double keyNatural, double valueNatural) const {
+  const CheckRowWidths w = views::checkRowWidths(iphone, valueFirst, width, hasInfo, infoWidth, keyNatural, valueNatural);
+  return {{"key", w.key}, {"value", w.value}, {"infoRoom", w.infoRoom}};
+}
+
+double Rules::heroSideGap(double rowWidth, double mainWidth, double sideWidth) const {
+  return views::heroSideGap(rowWidth, mainWidth, sideWidth);
+}
+
+double Rules::heroSideX(double heroWidth, double columnWidth, double measuredWidth) const {
+  return views::heroSideX(heroWidth, columnWidth, measuredWidth);
+}
+
+double Rules::heroChangeArrowRoom(bool shown, double arrowWidth) const {
+  return views::heroChangeArrowRoom(shown, arrowWidth);
+}
+
+QString Rules::heroChangeText(const QStringList& wordings, const QVariantList& advances, double offered) const {
+  return views::heroChangeText(wordings, numbers(advances), offered);
+}
+
+QVariantMap Rules::categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) const {
+  const CategoriesColumn c = views::categoriesColumn(width, scrolls, showsPanelHeader, iphone);
+  return {{"width", c.width}, {"x", c.x}, {"topPadding", c.topPadding}, {"pad", c.pad}};
+}
+
+double Rules::tableChevronRotation(bool tableShown) const { return views::tableChevronRotation(tableShown); }
 
 int Rules::motionMs(const QString& name, bool still) const {
   struct Named {

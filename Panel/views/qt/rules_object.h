@@ -36,6 +36,33 @@ class Rules : public QObject {
   Q_INVOKABLE bool picks(const QString& value, const QString& option) const;
   // {widths: [...], width}.
   Q_INVOKABLE QVariantMap segmented(const QVariantList& labelWidths, bool fill, double offered) const;
+  // The index of the option ([{value, label}]) showing `value`, or -1.
+  Q_INVOKABLE int segmentedIndex(const QVariantList& options, const QString& value) const;
+  // {shown, x, width} of option `index` in a layout of segmented(), and
+  // {selected, weight} of its label.
+  Q_INVOKABLE QVariantMap segmentPlace(const QVariantMap& layout, int index) const;
+  Q_INVOKABLE QVariantMap segmentLook(int index, int selectedIndex) const;
+  // {group, pad, iconSize, showsSub} of a row of the categories screen's
+  // list `listName` ("groups", "changed", "apps").
+  Q_INVOKABLE QVariantMap categoryRowLook(const QString& listName) const;
+  // The smallest pixel size of a text of `size` points shrinking to
+  // `scale` of it.
+  Q_INVOKABLE int minimumPixelSize(double size, double scale) const;
+  // A data-check line: its look {pad, fontSize, fit, keyMinimumPixelSize,
+  // valueMinimumPixelSize} and the widths {key, value, infoRoom} of its texts.
+  Q_INVOKABLE QVariantMap checkRowLook(bool iphone) const;
+  Q_INVOKABLE QVariantMap checkRowWidths(bool iphone, bool valueFirst, double width, bool hasInfo, double infoWidth,
+                                         double keyNatural, double valueNatural) const;
+  // The hero: the gap before the Mac look's side column, the narrow look's
+  // side column's x, and its change line's arrow room and wording.
+  Q_INVOKABLE double heroSideGap(double rowWidth, double mainWidth, double sideWidth) const;
+  Q_INVOKABLE double heroSideX(double heroWidth, double columnWidth, double measuredWidth) const;
+  Q_INVOKABLE double heroChangeArrowRoom(bool shown, double arrowWidth) const;
+  Q_INVOKABLE QString heroChangeText(const QStringList& wordings, const QVariantList& advances, double offered) const;
+  // {width, x, topPadding, pad} of the categories screen's column.
+  Q_INVOKABLE QVariantMap categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) const;
+  // The table toggle's chevron rotation, in degrees.
+  Q_INVOKABLE double tableChevronRotation(bool tableShown) const;
   // Milliseconds of a named motion ("body", "segmented", "rootFade", ...);
   // 0 while still.
   Q_INVOKABLE int motionMs(const QString& name, bool still) const;

@@ -24,10 +24,12 @@ QVariantList optionsVariant(const QList<PickerOption>& options) {
   return out;
 }
 
-QVariant wordingVariant(const std::optional<QString>& text) {
-  if (!text) return QVariant::fromValue(nullptr);
+// {shown, arrow, wordings: [full, shorter, first word]}; without a change
+// nothing shows and the wordings are blank.
+QVariantMap wordingVariant(const std::optional<QString>& text) {
+  if (!text) return {{"shown", false}, {"arrow", QString()}, {"wordings", QStringList{" ", "", ""}}};
   const auto w = heroChangeWording(*text);
-  return QVariantMap{{"up", w.up}, {"wordings", w.wordings}};
+  return {{"shown", true}, {"arrow", heroChangeArrow(w.up)}, {"wordings", w.wordings}};
 }
 
 QVariantMap frameOf(const model::ViewModel& vm, const PanelEnvironment& env, bool iphone) {
@@ -56,11 +58,17 @@ QVariantMap frameOf(const model::ViewModel& vm, const PanelEnvironment& env, boo
 QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool iphone) {
   const auto& t = vm.t;
   QVariantList checks;
-  for (const auto& line : d.check)
+  for (qsizetype i = 0; i < d.check.size(); ++i) {
+    const auto& line = d.check[i];
+    const auto info = checkInfo(line, t.infos);
     checks.append(QVariantMap{{"k", line.k},
                               {"v", line.v},
-                              {"info", orNull(checkInfo(line, t.infos))},
-                              {"valueFirst", checkValuePriority(line.v) > 1}});
+                              {"info", orNull(info)},
+                              {"hasInfo", info.has_value()},
+                              {"infoText", info.value_or(QString())},
+                              {"valueFirst", checkValuePriority(line.v) > 1},
+                              {"last", i == d.check.size() - 1}});
+  }
   const auto groups = groupsSwitch(vm);
   return {{"periodText", periodText(vm, d)},
           {"animationKey", bodyAnimationKey(vm, d)},
@@ -70,7 +78,8 @@ QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool i
           {"timeOfDay", t.timeOfDay},
           {"distSwitch", modeSwitch(vm.distMode, "SetDistMode", t).title},
           {"showTable", t.showTable},
-          {"groupsSwitch", groups ? QVariant(groups->title) : QVariant::fromValue(nullptr)},
+          {"showsGroupsSwitch", groups.has_value()},
+          {"groupsSwitchText", groups ? groups->title : QString()},
           {"showsPickups", d.pickups.has_value()},
           {"pickups", t.pickups},
           {"pickupsInfo", orNull(pickupsInfo(vm))},
@@ -83,19 +92,25 @@ QVariantMap bodyOf(const model::ViewModel& vm, const model::Dashboard& d, bool i
           {"updatedInset", iphone ? 14 : 18}};
 }
 
-QVariantMap heroOf(const model::ViewModel& vm, const model::Hero& h) {
+// Every key is present with or without a side figure and an info text; an
+// empty hero (no dashboard) shows nothing.
+QVariantMap heroOf(const std::optional<QString>& info, const model::Hero& h) {
+  const bool side = h.side.has_value();
   QVariantMap out{{"label", h.label},
                   {"value", h.value},
                   {"delta", h.delta.isEmpty() ? QStringLiteral(" ") : h.delta},
-                  {"info", orNull(heroInfo(vm))},
+                  {"hasInfo", info.has_value()},
+                  {"infoText", info.value_or(QString())},
+                  // On the narrow look the info button follows the side
+                  // figure's label when there is one.
+                  {"mainInfoShown", info.has_value() && !side},
+                  {"sideInfoShown", info.has_value() && side},
                   {"mainChange", wordingVariant(mainChangeText(h.delta))},
-                  {"side", QVariant::fromValue(nullptr)}};
-  if (h.side) {
-    out["side"] = QVariantMap{
-        {"label", h.side->label},
-        {"value", h.side->value},
-        {"change", wordingVariant(h.side->delta.isEmpty() ? std::nullopt : std::optional(h.side->delta))}};
-  }
+                  {"hasSide", side},
+                  {"sideLabel", side ? h.side->label : QString()},
+                  {"sideValue", side ? h.side->value : QString()},
+                  {"sideChange", wordingVariant(side && !h.side->delta.isEmpty() ? std::optional(h.side->delta)
+                                                                                : std::nullopt)}};
   return out;
 }
 
@@ -113,7 +128,8 @@ QVariantMap setupOf(const model::SetupVm& s) {
                              {"statusColor", look.color},
                              {"opacity", look.opacity},
                              {"lines", step.lines},
-                             {"buttons", buttons}});
+                             {"buttons", buttons},
+                             {"hasButtons", !buttons.isEmpty()}});
   }
   return {{"title", s.title},   {"intro", s.intro},
           {"steps", steps},     {"ready", s.ready},
@@ -125,13 +141,20 @@ QVariantMap categoriesOf(const model::CategoriesVm& c, const model::Labels& t) {
   QVariantList changed;
   for (const auto& row : c.changed) changed.append(categoryRowVariant(row, c.options));
   QVariantList groups;
-  if (showsGroups(c))
-    for (const auto& row : *c.groups) groups.append(groupRowVariant(row, *c.groupOptions));
+  if (showsGroups(c)) {
+    for (const auto& row : *c.groups) {
+      QVariantMap shown = groupRowVariant(row, *c.groupOptions);
+      shown["last"] = groups.size() == c.groups->size() - 1;
+      groups.append(shown);
+    }
+  }
   QStringList changedKeys;
   for (const auto& row : c.changed) changedKeys.append(row.key);
   return {{"title", c.title},
           {"done", c.done},
           {"device", orNull(c.device)},
+          {"showsDevicePicker", c.device.has_value()},
+          {"deviceValue", c.device.value_or(QString())},
           {"deviceOptions", optionsVariant(categoriesDeviceOptions(t))},
           {"showsGroups", showsGroups(c)},
           {"groupsTitle", groupsTitle(c)},
@@ -139,9 +162,12 @@ QVariantMap categoriesOf(const model::CategoriesVm& c, const model::Labels& t) {
           {"changedTitle", c.changedTitle},
           {"changedEmpty", c.changedEmpty},
           {"changed", changed},
+          {"showsChangedEmpty", c.changed.isEmpty()},
           {"changedKeys", changedKeys.join(u'\n')},
           {"appsTitle", c.appsTitle},
           {"loading", orNull(c.loading)},
+          {"showsLoading", c.loading.has_value()},
+          {"loadingText", c.loading.value_or(QString())},
           {"reset", c.reset}};
 }
 
@@ -234,14 +260,15 @@ void Screens::rebuild() {
   dashVariant_.reset();
   const bool bodyShown = model_ && model_->dash && !model_->categories;
   prepareMotions(model_.get(), bodyShown);
-  QVariantMap frame, body, hero, updated, categories, setup, copy;
+  QVariantMap frame, body, updated, categories, setup, copy;
+  QVariantMap hero = heroOf(std::nullopt, model::Hero{});
   QVariant preparing = QVariant::fromValue(nullptr);
   if (model_) {
     const model::ViewModel& vm = *model_;
     frame = frameOf(vm, *dashEnv_, iphone());
     if (bodyShown) {
       body = bodyOf(vm, *vm.dash, iphone());
-      hero = heroOf(vm, vm.dash->hero);
+      hero = heroOf(heroInfo(vm), vm.dash->hero);
     }
     const auto line = views::updatedLine(vm, dashEnv_->updateNowLink());
     updated = {{"updated", orNull(line.updated)},
@@ -391,20 +418,28 @@ QVariantMap Screens::dayRange() const {
   if (!model_) return {};
   const auto range = views::dayRange(model_->anchor, model_->firstDay, model_->today, today_());
   auto ymd = [](const QDate& d) { return QVariantMap{{"year", d.year()}, {"month", d.month() - 1}, {"day", d.day()}}; };
-  return {{"first", ymd(range.first)}, {"last", ymd(range.last)}, {"selected", ymd(range.selected)}};
+  return {{"first", ymd(range.first)},
+          {"last", ymd(range.last)},
+          {"selected", ymd(range.selected)},
+          {"locale", calendarLocaleName(model_->locale)}};
 }
 
-bool Screens::daySelectable(int year, int month, int day) const {
-  if (!model_) return false;
-  const QDate date(year, month + 1, day);
-  return date.isValid() && views::dayRange(model_->anchor, model_->firstDay, model_->today, today_()).contains(date);
+QString Screens::monthTitle(int year, int month) const {
+  return views::monthTitle(model_ ? model_->locale : QString(), year, month);
 }
 
-bool Screens::monthHasDays(int year, int month) const {
-  if (!model_) return false;
-  const QDate first = QDate(year, 1, 1).addMonths(month);
+QVariantMap Screens::monthStep(int year, int month, int step) const {
+  if (!model_) return {{"year", year}, {"month", month}, {"enabled", false}, {"color", "tertiaryText"}};
   const auto range = views::dayRange(model_->anchor, model_->firstDay, model_->today, today_());
-  return first <= range.last && first.addMonths(1) > range.first;
+  const MonthStep s = views::monthStep(range, year, month, step);
+  return {{"year", s.year}, {"month", s.month}, {"enabled", s.enabled}, {"color", s.color}};
+}
+
+QVariantMap Screens::dayCell(int year, int month, int day, int shownYear, int shownMonth) const {
+  const DayRange range = model_ ? views::dayRange(model_->anchor, model_->firstDay, model_->today, today_()) : DayRange{};
+  const DayCell c = views::dayCell(range, QDate(year, month + 1, day), shownYear, shownMonth);
+  return {{"inMonth", c.inMonth},          {"selectable", c.selectable}, {"selected", c.selected},
+          {"name", c.name},                {"textColor", c.textColor},   {"textOpacity", c.textOpacity}};
 }
 
 bool Screens::dayPickable(int year, int month, int day) const {
@@ -453,9 +488,9 @@ void Screens::closeCategories() {
 }
 
 namespace {
-const model::CategoryRow* categoryRow(const model::ViewModel* vm, const QString& list, int row) {
+const model::CategoryRow* categoryRow(const model::ViewModel* vm, RowList list, int row) {
   if (!vm || !vm->categories) return nullptr;
-  const auto& rows = list == u"changed" ? vm->categories->changed : vm->categories->apps;
+  const auto& rows = list == RowList::Changed ? vm->categories->changed : vm->categories->apps;
   return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
 }
 const model::GroupRow* groupRow(const model::ViewModel* vm, int row) {
@@ -465,24 +500,28 @@ const model::GroupRow* groupRow(const model::ViewModel* vm, int row) {
 }
 }  // namespace
 
-void Screens::pickCategory(const QString& list, int row, const QString& value) {
-  if (const auto* r = categoryRow(model_.get(), list, row))
+void Screens::pickRow(const QString& list, int row, const QString& value) {
+  const RowList kind = rowList(list);
+  if (kind == RowList::Groups) {
+    if (const auto* r = groupRow(model_.get(), row))
+      if (const auto event = groupPick(*r, value)) send(*event);
+    return;
+  }
+  if (const auto* r = categoryRow(model_.get(), kind, row))
     if (const auto event = categoryPick(*r, value)) send(*event);
 }
 
-void Screens::resetCategory(const QString& list, int row) {
-  // Only the changed list carries the reset button.
-  if (list != u"changed") return;
-  if (const auto* r = categoryRow(model_.get(), list, row)) send(categoryReset(*r));
-}
-
-void Screens::pickGroup(int row, const QString& value) {
-  if (const auto* r = groupRow(model_.get(), row))
-    if (const auto event = groupPick(*r, value)) send(*event);
-}
-
-void Screens::resetGroup(int row) {
-  if (const auto* r = groupRow(model_.get(), row); r && r->changed) send(groupReset(*r));
+void Screens::resetRow(const QString& list, int row) {
+  switch (rowList(list)) {
+    case RowList::Groups:
+      if (const auto* r = groupRow(model_.get(), row); r && r->changed) send(groupReset(*r));
+      return;
+    case RowList::Changed:
+      if (const auto* r = categoryRow(model_.get(), RowList::Changed, row)) send(categoryReset(*r));
+      return;
+    case RowList::Apps:  // only the changed list carries the reset button
+      return;
+  }
 }
 
 void Screens::pressSetupButton(int step, int button) {

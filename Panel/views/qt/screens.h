@@ -145,13 +145,16 @@ class Screens : public QObject {
   Q_INVOKABLE void pickMode(const QString& value);
   Q_INVOKABLE void go(int step);  // also the swipe's and the arrow keys'
   Q_INVOKABLE void pressBanner();
-  // The day picker: whether a day can be picked, whether it starts selected,
-  // and the pick itself (nothing for the day already selected).
+  // The day picker (months count from 0, as the calendar's): the range's
+  // {first, last, selected} days and the calendar's `locale` name; the
+  // heading of a month; a step of the shown month {year, month, enabled,
+  // color} (the steps stop at the range); a grid cell's look {inMonth,
+  // selectable, selected, name, textColor, textOpacity}; and the pick itself
+  // (nothing for the day already selected).
   Q_INVOKABLE QVariantMap dayRange() const;
-  Q_INVOKABLE bool daySelectable(int year, int month, int day) const;
-  // Whether a month (from 0; may run over into the next or previous year)
-  // holds a selectable day: the calendar's month steps stop at the range.
-  Q_INVOKABLE bool monthHasDays(int year, int month) const;
+  Q_INVOKABLE QString monthTitle(int year, int month) const;
+  Q_INVOKABLE QVariantMap monthStep(int year, int month, int step) const;
+  Q_INVOKABLE QVariantMap dayCell(int year, int month, int day, int shownYear, int shownMonth) const;
   // Selectable and not the day already selected: a pick sends SetAnchor.
   Q_INVOKABLE bool dayPickable(int year, int month, int day) const;
   Q_INVOKABLE bool pickDay(int year, int month, int day);
@@ -162,11 +165,10 @@ class Screens : public QObject {
   Q_INVOKABLE void updateNow();
   Q_INVOKABLE void pickCategoriesDevice(const QString& value);
   Q_INVOKABLE void closeCategories();
-  // `list` is "changed" or "apps"; `row` the row's index in it.
-  Q_INVOKABLE void pickCategory(const QString& list, int row, const QString& value);
-  Q_INVOKABLE void resetCategory(const QString& list, int row);
-  Q_INVOKABLE void pickGroup(int row, const QString& value);
-  Q_INVOKABLE void resetGroup(int row);
+  // A row's menu pick and reset: `list` is "groups", "changed" or "apps";
+  // `row` the row's index in it.
+  Q_INVOKABLE void pickRow(const QString& list, int row, const QString& value);
+  Q_INVOKABLE void resetRow(const QString& list, int row);
   Q_INVOKABLE void pressSetupButton(int step, int button);
   Q_INVOKABLE void continueSetup();
   Q_INVOKABLE void copyJson();

@@ -115,6 +115,51 @@ TEST(DayPicker, OpensOnTheLabelAndSendsThePickedDay) {
   EXPECT_TRUE(h.findAll("monthGrid").isEmpty());
 }
 
+TEST(DayPicker, SpeaksTheCoresLanguageAndStepsMonthsWithinTheRange) {
+  struct Case {
+    const char* locale;
+    const char* anchor;
+    const char* firstDay;
+    const char* today;
+    const char* shown;     // the heading when it opens
+    const char* previous;  // after a step back
+  };
+  const Case cases[]{
+      {"tr", "2026-12-10", "2026-11-20", "2026-12-16", "Aralık 2026", "Kasım 2026"},
+      {"TR-tr", "2026-12-10", "2026-11-20", "2026-12-16", "Aralık 2026", "Kasım 2026"},
+      {"en", "2027-01-05", "2026-12-20", "2027-01-10", "January 2027", "December 2026"},  // over the year
+      {"de", "2027-01-05", "2026-12-20", "2027-01-10", "January 2027", "December 2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    Theme theme;
+    ScreensHarness h;
+    auto doc = dashboardView();
+    set(doc, {}, "locale", c.locale);
+    set(doc, {}, "anchor", c.anchor);
+    set(doc, {}, "firstDay", c.firstDay);
+    set(doc, {}, "today", c.today);
+    h.open(doc);
+    h.click(h.find("rangeLabel"));
+    auto* title = h.find("monthTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.shown));
+    // Today's month is the last one with days; the first day's the first.
+    // An arrow that steps is in the accent colour, one that cannot is grey.
+    auto arrow = [&](const char* button) { return h.findIn(h.find(button), "monthArrow")->property("color"); };
+    EXPECT_EQ(arrow("previousMonth"), QVariant(theme.accentBlue()));
+    EXPECT_EQ(arrow("nextMonth"), QVariant(theme.tertiaryText()));
+    h.click(h.find("nextMonth"));
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.shown));
+    h.click(h.find("previousMonth"));
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.previous));
+    EXPECT_EQ(arrow("previousMonth"), QVariant(theme.tertiaryText()));
+    EXPECT_EQ(arrow("nextMonth"), QVariant(theme.accentBlue()));
+    h.click(h.find("previousMonth"));
+    EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.previous));
+  }
+}
+
 TEST(CopyExportButton, SendsCopyJsonUnlessDisabled) {
   ScreensHarness h;
   auto doc = dashboardView();

@@ -24,6 +24,7 @@ constexpr Named kNamed[]{
     {"bannerText", palette::bannerText},           {"purpleColor", palette::purpleColor},
     {"grayColor", palette::grayColor},             {"appMarkFill", palette::appMarkFill},
     {"stepButtonFill", palette::appMarkFill},      {"averageLine", palette::averageLine},
+    {"white", dynamicColor(0xFFFFFF, 0xFFFFFF)},
 };
 }  // namespace
 

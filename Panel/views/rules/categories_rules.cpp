@@ -1,5 +1,7 @@
 #include "Panel/views/rules/categories_rules.h"
 
+#include <algorithm>
+
 #include "Panel/views/rules/dashboard_rules.h"
 
 namespace panel::views {
@@ -63,5 +65,23 @@ QVariant groupReset(const model::GroupRow& row) {
 bool showsGroups(const model::CategoriesVm& c) { return c.groups && !c.groups->isEmpty() && c.groupOptions; }
 
 QString groupsTitle(const model::CategoriesVm& c) { return c.groupsTitle.value_or(QStringLiteral("Groups")); }
+
+RowList rowList(const QString& name) {
+  if (name == u"groups") return RowList::Groups;
+  if (name == u"changed") return RowList::Changed;
+  return RowList::Apps;
+}
+
+CategoryRowLook categoryRowLook(RowList list) {
+  if (list == RowList::Groups) return {true, 6, 26, false};
+  return {false, 8, 30, true};
+}
+
+CategoriesColumn categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone) {
+  const double pad = iphone ? 14 : 18;
+  if (!scrolls) return {width, 0, 0, pad};
+  const double column = std::min(width, 720.0);
+  return {column - 32, (width - column) / 2 + 16, showsPanelHeader ? 20.0 : 8.0, pad};
+}
 
 }  // namespace panel::views

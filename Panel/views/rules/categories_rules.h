@@ -44,6 +44,37 @@ QVariant categoryReset(const model::CategoryRow& row);
 std::optional<QVariant> groupPick(const model::GroupRow& row, const QString& value);
 QVariant groupReset(const model::GroupRow& row);
 
+// The three lists of rows, by the name the view gives them: "groups" and
+// "changed" (exact texts), every other name the list of all apps. A pick or
+// a reset on a row goes to the list's rows: group rows send SetGroup, the
+// others SetCategory.
+enum class RowList { Changed, Apps, Groups };
+RowList rowList(const QString& name);
+
+// A row's look in its list: group rows are tighter (6 of padding above and
+// below, a 26-point icon) and show no sub-text; app rows have 8 and 30.
+struct CategoryRowLook {
+  bool group = false;
+  double pad = 0;
+  double iconSize = 0;
+  bool showsSub = false;
+  friend bool operator==(const CategoryRowLook&, const CategoryRowLook&) = default;
+};
+CategoryRowLook categoryRowLook(RowList list);
+
+// The screen's column in a view `width` wide: a scrolling screen centres a
+// column of at most 720 less 16 on both sides and sits 20 below the panel
+// header it shows (8 without one); an embedded one takes the whole width.
+// The cards pad their rows by 14 on the iPhone look, else 18.
+struct CategoriesColumn {
+  double width = 0;
+  double x = 0;
+  double topPadding = 0;
+  double pad = 0;
+  friend bool operator==(const CategoriesColumn&, const CategoriesColumn&) = default;
+};
+CategoriesColumn categoriesColumn(double width, bool scrolls, bool showsPanelHeader, bool iphone);
+
 // The groups section shows while `groups` holds rows and `groupOptions` is
 // present (even empty); its heading is groupsTitle, else "Groups".
 bool showsGroups(const model::CategoriesVm& c);

@@ -104,4 +104,6 @@ UpdatedLineState updatedLine(const ViewModel& vm, bool showsLink) {
   return out;
 }
 
+double tableChevronRotation(bool tableShown) { return tableShown ? 90 : 0; }
+
 }  // namespace panel::views

@@ -59,6 +59,10 @@ SwitchLink modeSwitch(const QString& mode, const QString& eventName, const model
 // The summary card's groups switch; none without the label showGroups.
 std::optional<SwitchLink> groupsSwitch(const model::ViewModel& vm);
 
+// The table toggle's chevron: pointing right while the table is hidden, down
+// (turned 90 degrees) while it shows.
+double tableChevronRotation(bool tableShown);
+
 // The notifications note shows off the Mac when its label and the info texts
 // exist.
 bool showsNotificationsNote(const model::ViewModel& vm);

@@ -19,4 +19,12 @@ ColumnLayout heroColumn(std::span<const double> idealWidths, const std::function
   return out;
 }
 
+double heroSideGap(double rowWidth, double mainWidth, double sideWidth) {
+  return std::max(kHeroSideGap, rowWidth - mainWidth - sideWidth);
+}
+
+double heroSideX(double heroWidth, double columnWidth, double measuredWidth) {
+  return heroWidth - std::min(columnWidth, measuredWidth > 0 ? measuredWidth : columnWidth);
+}
+
 }  // namespace panel::views

@@ -22,4 +22,13 @@ struct ColumnLayout {
 ColumnLayout heroColumn(std::span<const double> idealWidths, const std::function<double(int, double)>& heightAt,
                         double spacing);
 
+// The Mac look's row of the main and the side figure: the side column sits
+// at the row's end, at least 16 after the main column.
+inline constexpr double kHeroSideGap = 16;
+double heroSideGap(double rowWidth, double mainWidth, double sideWidth);
+// The narrow look's side column starts where the widest figure it may show
+// ("888h 88m", measured once as `measuredWidth`; 0 until measured) ends at
+// the hero's right edge, or earlier when its own width is smaller.
+double heroSideX(double heroWidth, double columnWidth, double measuredWidth);
+
 }  // namespace panel::views

@@ -1,5 +1,9 @@
 #include "Panel/views/rules/hero_text.h"
 
+#include <algorithm>
+
+#include "Panel/views/rules/fit_first.h"
+
 namespace panel::views {
 
 namespace {
@@ -38,6 +42,18 @@ HeroChangeWording heroChangeWording(const QString& text) {
   const QStringList words = shown.split(u' ', Qt::SkipEmptyParts);
   out.wordings = {shown, shorter, words.isEmpty() ? shown : words.first()};
   return out;
+}
+
+QString heroChangeArrow(bool up) {
+  return up ? QStringLiteral("arrow.up.circle.fill") : QStringLiteral("arrow.down.circle.fill");
+}
+
+double heroChangeArrowRoom(bool shown, double arrowWidth) { return shown ? arrowWidth + 3 : 0; }
+
+QString heroChangeText(const QStringList& wordings, std::span<const double> advances, double offered) {
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(wordings.size()), advances.size());
+  const int choice = fitFirst(advances.first(count), offered);
+  return choice < 0 ? QStringLiteral(" ") : wordings[choice];
 }
 
 }  // namespace panel::views

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 namespace panel::views {
 
@@ -22,5 +23,14 @@ struct HeroChangeWording {
 // Arrows removed, " more than " and " less than " read " from ", trimmed;
 // then the same without " from the " / " from ", then the first word.
 HeroChangeWording heroChangeWording(const QString& text);
+
+// The line's arrow: "arrow.up.circle.fill" or "arrow.down.circle.fill".
+QString heroChangeArrow(bool up);
+// The room the arrow takes before the text (its width and 3 of space), 0
+// while the line shows no change.
+double heroChangeArrowRoom(bool shown, double arrowWidth);
+// The wording drawn: the first of `wordings` whose drawn width (`advances`,
+// in the same order) fits `offered`, else the last; " " for none.
+QString heroChangeText(const QStringList& wordings, std::span<const double> advances, double offered);
 
 }  // namespace panel::views

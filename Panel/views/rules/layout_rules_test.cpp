@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Panel/views/rules/bars.h"
+#include "Panel/views/rules/check_row.h"
 #include "Panel/views/rules/fit_first.h"
 #include "Panel/views/rules/flow.h"
 #include "Panel/views/rules/hero_column.h"
@@ -12,6 +13,7 @@
 #include "Panel/views/rules/rolling_text.h"
 #include "Panel/views/rules/segmented.h"
 #include "Panel/views/rules/swipe.h"
+#include "Panel/views/rules/text_fit.h"
 
 namespace panel::views {
 namespace {
@@ -79,6 +81,16 @@ TEST(HeroColumn, TheLastRowNeverWidensTheColumn) {
   EXPECT_EQ(lone.height, 12);
 }
 
+TEST(HeroColumn, SideColumnPlaces) {
+  // The Mac look: the side column at the row's end, never nearer than 16.
+  EXPECT_EQ(heroSideGap(600, 200, 150), 250);
+  EXPECT_EQ(heroSideGap(300, 200, 150), 16);
+  // The narrow look: room for the widest figure once it is measured.
+  EXPECT_EQ(heroSideX(360, 90, 120), 270);  // a narrower column still starts at the widest figure
+  EXPECT_EQ(heroSideX(360, 140, 120), 240);
+  EXPECT_EQ(heroSideX(360, 90, 0), 270);  // not measured yet: its own width
+}
+
 TEST(Segmented, WidthsAndPicks) {
   const std::vector<double> labels{40, 50};
   auto filled = segmentedLayout(labels, true, 300);
@@ -97,9 +109,62 @@ TEST(Segmented, WidthsAndPicks) {
   EXPECT_EQ(filled.widths, (std::vector<double>{52, 182, 52}));
   EXPECT_EQ(filled.width, 52 + 182 + 52 + 6);
 
+  const QStringList values{"day", "week", "month"};
+  EXPECT_EQ(segmentedIndex(values, "week"), 1);
+  EXPECT_EQ(segmentedIndex(values, "Week"), -1);
+  EXPECT_EQ(segmentedIndex({}, "week"), -1);
+  // Places follow the inset and the options before; an option not laid out
+  // yet, or no selection, takes no room. The selected label is semi-bold.
+  natural = segmentedLayout(labels, false, 0);
+  EXPECT_EQ(segmentPlace(natural, 0), (SegmentPlace{true, 3, 72}));
+  EXPECT_EQ(segmentPlace(natural, 1), (SegmentPlace{true, 75, 82}));
+  EXPECT_EQ(segmentPlace(natural, 2), (SegmentPlace{false, 0, 0}));
+  EXPECT_EQ(segmentPlace(natural, -1), (SegmentPlace{false, 0, 0}));
+  EXPECT_EQ(segmentLook(1, 1), (SegmentLook{true, 600}));
+  EXPECT_EQ(segmentLook(0, 1), (SegmentLook{false, 500}));
+  EXPECT_EQ(segmentLook(-1, -1), (SegmentLook{false, 500}));
+
   EXPECT_EQ(segmentedPick("week", "week"), std::nullopt);
   EXPECT_EQ(segmentedPick("week", "day"), QString("day"));
   EXPECT_EQ(segmentedPick("nothing", "week"), QString("week"));  // no selection: every press picks
+}
+
+TEST(CheckRow, KeyOrShortValueSizedFirst) {
+  struct Case {
+    bool iphone, valueFirst, hasInfo;
+    double width, key, value;
+    CheckRowWidths expected;
+  };
+  // Room: width − info room − 2 gaps − the least space (Mac 12, 12, 12;
+  // narrow 10, 10, 8).
+  const Case cases[]{
+      {false, false, false, 400, 100, 80, {100, 80, 0}},   // both fit
+      {false, false, false, 200, 150, 80, {150, 14, 0}},   // Mac: the key first, the value shrinks
+      {false, true, false, 200, 150, 80, {150, 14, 0}},    // a short value counts on the narrow look only
+      {true, true, false, 200, 150, 80, {92, 80, 0}},      // narrow: the short value first
+      {true, false, false, 200, 150, 80, {150, 22, 0}},
+      {false, false, true, 300, 150, 80, {150, 64, 50}},   // the info button (38) and its gap
+      {true, false, true, 300, 150, 80, {150, 74, 48}},
+      {false, false, false, 20, 150, 80, {0, 0, 0}},       // no room at all: nothing below 0
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(checkRowWidths(c.iphone, c.valueFirst, c.width, c.hasInfo, 38, c.key, c.value),
+              c.expected)
+        << c.iphone << c.valueFirst << c.hasInfo << " " << c.width;
+  EXPECT_EQ(checkRowLook(false), (CheckRowLook{7, 14, 12, 12, 12, kHorizontalFit, 11, 9}));
+  EXPECT_EQ(checkRowLook(true), (CheckRowLook{5, 12, 10, 8, 10, kFixedSize, 11, 9}));
+}
+
+TEST(TextFit, MinimumPixelSizeRoundsDown) {
+  struct Case {
+    double size, scale;
+    int pixels;
+  };
+  // 14 × 0.85 is 11.899…, 20 × 0.7 is 14.000…02 and 100 × 0.29 is 28.999…96
+  // in doubles: the whole pixels below, as the texts have always had.
+  for (const Case& c : {Case{14, 0.8, 11}, Case{14, 0.75, 10}, Case{14, 0.85, 11}, Case{14, 0.65, 9},
+                        Case{17, 0.8, 13}, Case{20, 0.7, 14}, Case{100, 0.29, 28}, Case{12, 1, 12}})
+    EXPECT_EQ(minimumPixelSize(c.size, c.scale), c.pixels) << c.size << " x " << c.scale;
 }
 
 TEST(RollingSlots, CountFromTheEnd) {

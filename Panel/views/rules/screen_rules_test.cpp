@@ -116,6 +116,11 @@ TEST(Body, SwitchesOfferTheOtherMode) {
   EXPECT_EQ(groupsSwitch(vm), (SwitchLink{"Show Groups", QVariantMap{{"SetShowGroups", true}}}));
 }
 
+TEST(Body, TableChevronTurnsDownWhileTheTableShows) {
+  EXPECT_EQ(tableChevronRotation(false), 0);
+  EXPECT_EQ(tableChevronRotation(true), 90);
+}
+
 TEST(Body, NotesAndInfos) {
   ViewModel vm = dashboardModel();
   vm.t.notifications = "Notifications";
@@ -195,6 +200,24 @@ TEST(HeroText, MainChangeAndWordings) {
   }
 }
 
+TEST(HeroText, ArrowAndTheWordingThatFits) {
+  EXPECT_EQ(heroChangeArrow(true), "arrow.up.circle.fill");
+  EXPECT_EQ(heroChangeArrow(false), "arrow.down.circle.fill");
+  EXPECT_EQ(heroChangeArrowRoom(true, 14), 17);
+  EXPECT_EQ(heroChangeArrowRoom(false, 14), 0);
+
+  const QStringList wordings{"12% from last week", "12% last week", "12%"};
+  const std::vector<double> advances{120, 90, 30};
+  struct Case {
+    double offered;
+    const char* text;
+  };
+  for (const Case& c : {Case{200, "12% from last week"}, Case{120, "12% from last week"}, Case{119, "12% last week"},
+                        Case{30, "12%"}, Case{10, "12%"}})
+    EXPECT_EQ(heroChangeText(wordings, advances, c.offered), c.text) << c.offered;
+  EXPECT_EQ(heroChangeText({}, {}, 100), " ");  // nothing to show
+}
+
 TEST(DayRange, ReadsStrictlyAndKeepsTheRangeOrdered) {
   const QDate now(2026, 12, 16);
   EXPECT_EQ(parseDay("2024-02-29"), QDate(2024, 2, 29));
@@ -209,6 +232,62 @@ TEST(DayRange, ReadsStrictlyAndKeepsTheRangeOrdered) {
             (DayRange{QDate(2026, 12, 10), QDate(2026, 12, 10), now}));
   // Neither: the current day only; an anchor that is no day starts on now.
   EXPECT_EQ(dayRange(QString("2026-02-30"), std::nullopt, std::nullopt, now), (DayRange{now, now, now}));
+}
+
+TEST(DayPicker, LanguageMonthStepsAndCells) {
+  for (const char* tag : {"tr", "TR", "tr-CY", "Tr_tr"}) EXPECT_EQ(calendarLocaleName(tag), "tr_TR") << tag;
+  for (const char* tag : {"en", "", "t", "xtr", "de-TR"}) EXPECT_EQ(calendarLocaleName(tag), "en_US") << tag;
+  EXPECT_EQ(monthTitle("tr", 2026, 11), "Aral\u0131k 2026");
+  EXPECT_EQ(monthTitle("en", 2026, 0), "January 2026");
+  EXPECT_EQ(monthTitle("tr", 2026, 12), "Ocak 2027");  // months run over into the next year
+  EXPECT_EQ(monthTitle("en", 2026, -1), "December 2025");
+
+  const DayRange range{QDate(2026, 11, 20), QDate(2026, 12, 16), QDate(2026, 12, 10)};
+  struct Step {
+    int year, month, step;
+    MonthStep expected;
+  };
+  const Step steps[]{
+      {2026, 11, 1, {2027, 0, false, "tertiaryText"}},  // after today's month
+      {2026, 11, -1, {2026, 10, true, "accentBlue"}},   // the first day's month
+      {2026, 10, -1, {2026, 9, false, "tertiaryText"}},
+      {2027, 0, -1, {2026, 11, true, "accentBlue"}},  // back over the year
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(monthStep(range, s.year, s.month, s.step), s.expected) << s.year << "-" << s.month << " " << s.step;
+
+  struct Cell {
+    QDate day;
+    DayCell expected;
+  };
+  const DayRange december{QDate(2026, 12, 3), QDate(2026, 12, 16), QDate(2026, 12, 10)};
+  const Cell cells[]{
+      {QDate(2026, 12, 10), {true, true, true, "day_10", "white", 1}},
+      {QDate(2026, 12, 5), {true, true, false, "day_5", "primaryText", 1}},
+      {QDate(2026, 12, 2), {true, false, false, "day_2", "tertiaryText", 1}},   // before the first day
+      {QDate(2026, 12, 17), {true, false, false, "day_17", "tertiaryText", 1}},  // after today
+      {QDate(2026, 11, 30), {false, false, false, "", "tertiaryText", 0}},       // the month before
+      {QDate(2025, 12, 5), {false, false, false, "", "tertiaryText", 0}},        // another year
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(dayCell(december, c.day, 2026, 11), c.expected) << c.day.toString().toStdString();
+  // The selected day in a neighbouring month's cell is not marked.
+  EXPECT_FALSE(dayCell(december, QDate(2026, 12, 10), 2026, 10).selected);
+}
+
+TEST(CategoryRows, ListsLooksAndRouting) {
+  EXPECT_EQ(rowList("groups"), RowList::Groups);
+  EXPECT_EQ(rowList("changed"), RowList::Changed);
+  for (const char* other : {"apps", "", "Groups", "changed "}) EXPECT_EQ(rowList(other), RowList::Apps) << other;
+  EXPECT_EQ(categoryRowLook(RowList::Groups), (CategoryRowLook{true, 6, 26, false}));
+  EXPECT_EQ(categoryRowLook(RowList::Changed), (CategoryRowLook{false, 8, 30, true}));
+  EXPECT_EQ(categoryRowLook(RowList::Apps), categoryRowLook(RowList::Changed));
+
+  // The screen's column: centred at most 720 wide when it scrolls, the whole
+  // width embedded.
+  EXPECT_EQ(categoriesColumn(1000, true, true, false), (CategoriesColumn{688, 156, 20, 18}));
+  EXPECT_EQ(categoriesColumn(600, true, false, true), (CategoriesColumn{568, 16, 8, 14}));
+  EXPECT_EQ(categoriesColumn(600, false, true, false), (CategoriesColumn{600, 0, 0, 18}));
 }
 
 TEST(CategoryRows, MenusAndEvents) {

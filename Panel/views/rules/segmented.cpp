@@ -45,6 +45,25 @@ SegmentedLayout segmentedLayout(std::span<const double> labelWidths, bool fill, 
   return out;
 }
 
+int segmentedIndex(const QStringList& values, const QString& value) {
+  return static_cast<int>(values.indexOf(value));
+}
+
+SegmentLook segmentLook(int index, int selectedIndex) {
+  const bool selected = index >= 0 && index == selectedIndex;
+  return {selected, selected ? kSegmentSelectedWeight : kSegmentWeight};
+}
+
+SegmentPlace segmentPlace(const SegmentedLayout& layout, int index) {
+  SegmentPlace place;
+  if (index < 0 || static_cast<std::size_t>(index) >= layout.widths.size()) return place;
+  place.shown = true;
+  place.x = kSegmentInset;
+  for (int k = 0; k < index; ++k) place.x += layout.widths[static_cast<std::size_t>(k)];
+  place.width = layout.widths[static_cast<std::size_t>(index)];
+  return place;
+}
+
 std::optional<QString> segmentedPick(const QString& value, const QString& option) {
   if (option == value) return std::nullopt;
   return option;
