@@ -33,7 +33,7 @@ TEST(EffectOutput, ReadsEveryAnswerRecord) {
       {EffectKind::kData, R"({"now_ms":0,"result":{"kind":"status"}})", DataResponse{0, StatusResult{}}},
       {EffectKind::kData,
        R"({"now_ms":2.5,"result":{"latest_mac":"2024-03-05T21:00:00.000000+00:00","kind":"status","latest_ios":null}})",
-       DataResponse{2.5, StatusResult{std::nullopt, "2024-03-05T21:00:00.000000+00:00"}}},
+       DataResponse{2.5, StatusResult{std::nullopt, "2024-03-05T21:00:00.000000+00:00", std::nullopt}}},
       {EffectKind::kData, R"({"now_ms":1,"result":{"kind":"status","latest_ios":null,"tick_error":"store: disk full"}})",
        DataResponse{1, StatusResult{std::nullopt, std::nullopt, "store: disk full"}}},
       {EffectKind::kData, R"({"now_ms":1,"result":{"facts":null,"kind":"setup"}})", DataResponse{1, SetupResult{}}},
