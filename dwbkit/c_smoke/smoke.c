@@ -6,8 +6,8 @@
  *                     for the whole history's uses of each device value and
  *                     checks that "all" is the iPhones' uses followed by the
  *                     Mac's
- *   smoke nodb DATA   DATA cannot hold a database: every reply is the
- *                     no-database form
+ *   smoke nodb DATA   DATA cannot hold a database: every read fails with a
+ *                     text that names the folder and the reason
  *
  * Both modes also check the failure replies, and first drive the app core
  * through the dwb_core_ functions before dwb_init, as a fresh process. Every
@@ -124,14 +124,18 @@ static int demo(void) {
   return 0;
 }
 
-static int nodb(void) {
+static int nodb(const char *data) {
   char *report = dwb_collect();
   printf("collect: %s\n", report);
   CHECK(strstr(report, "\"error\":\"store: could not open history.sqlite\"") != NULL);
   dwb_free_string(report);
-  expect_body("/api/events?start=2024-01-01T00:00:00Z&end=2024-01-02T00:00:00Z&device=all", 200, "[]");
-  expect_body("/api/raw?start=2024-01-01T00:00:00Z&end=2024-01-02T00:00:00Z", 200, "[]");
-  expect_body("/api/status", 200, "{\"latest_ios\":null,\"latest_mac\":null}");
+  /* A history that cannot be opened is never read as one without use. */
+  char failure[4096];
+  snprintf(failure, sizeof failure, "{\"error\":\"store: cannot open the history in %s: unable to open database file\"}",
+           data);
+  expect_body("/api/events?start=2024-01-01T00:00:00Z&end=2024-01-02T00:00:00Z&device=all", 500, failure);
+  expect_body("/api/raw?start=2024-01-01T00:00:00Z&end=2024-01-02T00:00:00Z", 500, failure);
+  expect_body("/api/status", 500, failure);
   CHECK(!dwb_outbox_reset());
   dwb_trim();
   failure_replies();
@@ -167,7 +171,7 @@ int main(int argc, char **argv) {
   }
   core_before_init();
   dwb_init(argv[2], "");
-  int rc = strcmp(argv[1], "demo") == 0 ? demo() : nodb();
+  int rc = strcmp(argv[1], "demo") == 0 ? demo() : nodb(argv[2]);
   if (failures != 0) fprintf(stderr, "%d checks failed\n", failures);
   return rc != 0 || failures != 0 ? 1 : 0;
 }
