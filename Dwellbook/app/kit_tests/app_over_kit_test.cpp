@@ -10,6 +10,8 @@
 // panel's banner and the options menu, logged once, and cleared after.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
@@ -170,10 +172,25 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
       figureText = item->property("text").toString();
       return;
     }
+    // Taken once the motions have ended (a loaded machine may still be
+    // fading a sheet out): the sampled pixels equal those of the poll before.
+    const QImage now = window->grab().toImage();
+    const QRect nowCard = placed(view, summary);
+    auto samples = [&](const QImage& image) {
+      std::array<QRgb, 3> at{};
+      const QPoint points[] = {{5, image.height() - 5},
+                               {nowCard.right() - 6, nowCard.center().y()},
+                               {nowCard.left() - 6, nowCard.center().y()}};
+      for (std::size_t k = 0; k < at.size(); ++k) at[k] = image.valid(points[k]) ? image.pixel(points[k]) : 0;
+      return at;
+    };
+    if (shot.isNull() || shot.size() != now.size() || nowCard != card || samples(shot) != samples(now)) {
+      shot = now;
+      card = nowCard;
+      return;
+    }
     shown = vm;
     figure = placed(view, item);
-    card = placed(view, summary);
-    shot = window->grab().toImage();
     quitAsked = true;
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);  // "Quit Dwellbook"
   });
