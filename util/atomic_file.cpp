@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,10 @@
 
 namespace util {
 namespace {
+
+constexpr char kTemporaryExtension[] = ".tmp";
+constexpr std::size_t kRandomHexDigits = 16;
+static_assert(kTemporarySuffixBytes == 1 + kRandomHexDigits + sizeof kTemporaryExtension - 1);
 
 std::string describe(const std::filesystem::path& path, int err) {
   return path.string() + ": " + std::strerror(err);
@@ -65,7 +70,7 @@ std::string random_suffix() {
                                            std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t v = bits();
-  std::string out(16, '0');
+  std::string out(kRandomHexDigits, '0');
   for (char& c : out) {
     c = kHex[v & 15];
     v >>= 4;
@@ -75,11 +80,11 @@ std::string random_suffix() {
 
 // Creates a fresh temporary file beside `path`: exclusively, so a file or
 // link already under the name is never opened.
-int create_temporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+int create_temporary(int dir, const std::filesystem::path& path, std::filesystem::path& tmp) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tmp = path;
-    tmp += "." + random_suffix() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    tmp += "." + random_suffix() + kTemporaryExtension;
+    int fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -88,28 +93,44 @@ int create_temporary(const std::filesystem::path& path, std::filesystem::path& t
 
 }  // namespace
 
+std::optional<std::string_view> temporary_target(std::string_view file_name) {
+  if (file_name.size() <= kTemporarySuffixBytes || !file_name.ends_with(kTemporaryExtension)) return std::nullopt;
+  const std::size_t dot = file_name.size() - kTemporarySuffixBytes;
+  if (file_name[dot] != '.') return std::nullopt;
+  const std::string_view hex = file_name.substr(dot + 1, kRandomHexDigits);
+  if (!std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+    return std::nullopt;
+  }
+  return file_name.substr(0, dot);
+}
+
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  return write_file_atomically_at(AT_FDCWD, path, bytes);
+}
+
+std::expected<void, std::string> write_file_atomically_at(int dir, const std::filesystem::path& path,
+                                                          std::string_view bytes) {
   std::filesystem::path tmp;
-  int fd = create_temporary(path, tmp);
+  int fd = create_temporary(dir, path, tmp);
   if (fd < 0) return std::unexpected(describe(tmp, errno));
   struct stat old {};
   // The bits of a regular file only: a link's target is not this file.
-  const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool replacing = ::fstatat(dir, path.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   const mode_t bits = replacing ? (old.st_mode & 07777) : 0600;
   if (::fchmod(fd, bits) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return std::unexpected(describe(tmp, err));
   }
   if (::close(fd) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return std::unexpected(describe(tmp, err));
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::renameat(dir, tmp.c_str(), dir, path.c_str()) != 0) {
     int err = errno;
-    ::unlink(tmp.c_str());
+    ::unlinkat(dir, tmp.c_str(), 0);
     return std::unexpected(describe(path, err));
   }
   return {};
@@ -123,8 +144,13 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
 
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
                                                           Links links) {
+  return read_regular_file_at(AT_FDCWD, path, max_bytes, links);
+}
+
+std::expected<std::string, std::string> read_regular_file_at(int dir, const std::filesystem::path& path,
+                                                             std::size_t max_bytes, Links links) {
   const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0);
-  int fd = ::open(path.c_str(), flags);
+  int fd = ::openat(dir, path.c_str(), flags);
   if (fd < 0) {
     if (errno == ELOOP && links == Links::kRefuse) return std::unexpected(path.string() + ": a symbolic link");
     return std::unexpected(describe(path, errno));

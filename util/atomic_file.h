@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,20 @@ namespace util {
 // temporary file removed, and the error names the path and the system's
 // reason.
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// The same in the open folder `dir` (openat(2)), `path` taken relative to it:
+// the temporary file, the look at the old file and the rename all happen in
+// that folder, whatever becomes of the path that led to it meanwhile. The
+// error names `path` as given.
+std::expected<void, std::string> write_file_atomically_at(int dir, const std::filesystem::path& path,
+                                                          std::string_view bytes);
+
+// The temporary files of write_file_atomically are named
+// "<name>.<16 lowercase hex digits>.tmp": this many bytes past the name.
+inline constexpr std::size_t kTemporarySuffixBytes = 21;
+// The file name a temporary file of write_file_atomically was to be renamed
+// to ("a.json" for "a.json.0123456789abcdef.tmp"); none for a name of any
+// other pattern ("a.json.tmp", "a.json.0123456789ABCDEF.tmp").
+std::optional<std::string_view> temporary_target(std::string_view file_name);
 
 // Reads a whole file. The error names the path and the system's reason.
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
@@ -40,5 +55,9 @@ enum class Links { kFollow, kRefuse };
 inline constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& path,
                                                           std::size_t max_bytes = kNoLimit, Links links = Links::kFollow);
+// The same in the open folder `dir` (openat(2)), `path` taken relative to it.
+std::expected<std::string, std::string> read_regular_file_at(int dir, const std::filesystem::path& path,
+                                                             std::size_t max_bytes = kNoLimit,
+                                                             Links links = Links::kFollow);
 
 }  // namespace util

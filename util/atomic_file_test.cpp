@@ -1,5 +1,6 @@
 #include "util/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,40 @@ TEST(AtomicFileTest, PlantedLinksNeverRedirectTheWrite) {
   EXPECT_EQ(mode(folder / "groups.json"), 0600u);  // not the bits of the link's target
   // Nothing is left beside the files but the planted link.
   EXPECT_EQ(names(folder), (std::set<std::string>{"groups.json", "overrides.json", "overrides.json.tmp"}));
+}
+
+// Work in an open folder stays in that folder when its path is swapped for
+// a link elsewhere meanwhile.
+TEST(AtomicFileTest, WritesAndReadsAtAnOpenFolderStayInIt) {
+  testing::TempDir tmp;
+  fs::create_directories(tmp / "folder");
+  fs::create_directories(tmp / "elsewhere");
+  const int dir = ::open((tmp / "folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  fs::rename(tmp / "folder", tmp / "moved");
+  fs::create_directory_symlink(tmp / "elsewhere", tmp / "folder");
+
+  ASSERT_TRUE(write_file_atomically_at(dir, "record.json", "text"));
+  EXPECT_EQ(read_regular_file_at(dir, "record.json", 100, Links::kRefuse).value(), "text");
+  EXPECT_EQ(names(tmp / "moved"), std::set<std::string>{"record.json"});
+  EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+  EXPECT_EQ(read_regular_file_at(dir, "missing", 100).error(), "missing: No such file or directory");
+  ::close(dir);
+}
+
+TEST(AtomicFileTest, TemporaryNamesAreKnownByTheWritersPatternOnly) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {"a.json.0123456789abcdef.tmp", "a.json"},
+      {"day_M.blobAsset.asset.fedcba9876543210.tmp", "day_M.blobAsset.asset"},
+      {"a.json.tmp", std::nullopt},
+      {".0123456789abcdef.tmp", std::nullopt},
+      {"a.json.0123456789ABCDEF.tmp", std::nullopt},
+      {"a.json.0123456789abcdeg.tmp", std::nullopt},
+      {"a.json-0123456789abcdef.tmp", std::nullopt},
+      {"a.json.0123456789abcdef.tmp2", std::nullopt},
+      {"a.json.123456789abcdef.tmp", std::nullopt},
+  };
+  for (const auto& [name, target] : cases) EXPECT_EQ(temporary_target(name), target) << name;
 }
 
 TEST(AtomicFileTest, NewFilesAreTheOwnersAloneAndReplacedOnesKeepTheirBits) {

@@ -30,9 +30,14 @@ enum class AccountStatus {
 // Error codes the writer acts on.
 inline constexpr int kZoneNotFound = 26;     // the zone does not exist
 inline constexpr int kUserDeletedZone = 28;  // the user deleted the zone
+// The zone's place holds what must never be taken for the zone: a symbolic
+// link (nothing is read or written through it), or a file that is no
+// folder. Not passing trouble: it stays until the user moves it away.
+inline constexpr int kZoneIsLink = 1001;
+inline constexpr int kZoneNotAFolder = 1002;
 
 struct CloudError {
-  int code = 0;             // kZoneNotFound, kUserDeletedZone, or 0 for any other failure
+  int code = 0;             // one of the codes above, or 0 for any other failure
   std::string description;  // for the log: "Zone not found", "sync folder ...: No such file or directory"
   friend bool operator==(const CloudError&, const CloudError&) = default;
 };

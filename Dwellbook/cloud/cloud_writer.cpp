@@ -26,6 +26,21 @@ constexpr char kProduction[] = "production";
 
 bool zoneGone(const CloudError& error) { return error.code == kZoneNotFound || error.code == kUserDeletedZone; }
 
+bool zoneRefused(const CloudError& error) { return error.code == kZoneIsLink || error.code == kZoneNotAFolder; }
+
+// Text from the records (names of other machines' devices) or the database,
+// fit for one line of a menu: no control characters, and at most `most`
+// characters, the middle given up for the ends (a day's date is at its end).
+QString shown(const std::string& text, qsizetype most) {
+  QString out = QString::fromStdString(text);
+  for (QChar& c : out) {
+    if (!c.isPrint()) c = QChar::ReplacementCharacter;
+  }
+  if (out.size() <= most) return out;
+  const qsizetype head = (most - 1) / 2;
+  return out.left(head) + QChar(0x2026) + out.right(most - 1 - head);
+}
+
 }  // namespace
 
 // What one round carries from step to step.
@@ -33,8 +48,8 @@ struct CloudWriter::Round {
   bool forceSelf = false;
   std::set<std::string> held;  // records the zone holds whole, and those saved since
   std::size_t saved = 0;  // records saved in the whole round
+  std::map<std::string, std::string> unsaved;  // records that failed in the round, with why
   int pages = 0;          // pages that said "more"
-  std::size_t pageSize = 0;
   bool more = false;
 };
 
@@ -188,7 +203,7 @@ void CloudWriter::afterAccount(const std::expected<AccountStatus, CloudError>& s
 }
 
 void CloudWriter::afterZoneSave(const std::expected<void, CloudError>& saved) {
-  if (!saved) return offlineExit(saved.error().description);
+  if (!saved) return zoneRefused(saved.error()) ? refusedExit(saved.error()) : offlineExit(saved.error().description);
   services_.settings.setValue(keys::kCloudZoneReady, true);
   restoreThenUpload();
 }
@@ -199,8 +214,7 @@ void CloudWriter::restoreThenUpload() {
     if (!failed) return checkHeld();
     // A zone the user deleted cannot be read back; without this the round
     // would stop here for good, since only the upload notices a lost zone.
-    if (zoneGone(*failed)) return zoneGoneExit();
-    offlineExit(failed->description);
+    failedExit(*failed);
   });
 }
 
@@ -208,9 +222,7 @@ void CloudWriter::checkHeld() {
   services_.database.recordNames(
       kZone, [self = QPointer(this)](std::expected<std::vector<std::string>, CloudError> names) {
         if (!self) return;
-        if (!names) {
-          return zoneGone(names.error()) ? self->zoneGoneExit() : self->offlineExit(names.error().description);
-        }
+        if (!names) return self->failedExit(names.error());
         self->round_->held = std::set<std::string>(names->begin(), names->end());
         self->startUpload();
       });
@@ -223,7 +235,10 @@ void CloudWriter::startUpload() {
 }
 
 void CloudWriter::fetchPage() {
-  std::string request = pageRequest(macID().toStdString(), round_->forceSelf, &round_->held);
+  // The records that failed come again in every page: one more each keeps
+  // the page full of the others.
+  std::string request =
+      pageRequest(macID().toStdString(), round_->forceSelf, &round_->held, kPageLimit + round_->unsaved.size());
   offMain([&kit = services_.kit, request = std::move(request)] { return kit.outboxPending(request); },
           [this](std::optional<std::string> reply) { afterPage(reply); });
 }
@@ -234,6 +249,7 @@ void CloudWriter::afterPage(const std::optional<std::string>& reply) {
   if (!reply) return offlineExit("outbox page: the kit gave no answer");
   auto page = decodePage(*reply);
   if (!page) return offlineExit(page.error());
+  std::erase_if(page->records, [this](const Pending& p) { return round_->unsaved.contains(p.name); });
   if (page->records.empty()) return upToDateExit();
   upload(std::move(*page));
 }
@@ -249,7 +265,6 @@ void CloudWriter::upload(Page page) {
     std::string name = pending.name;
     byName.insert_or_assign(std::move(name), std::move(pending));
   }
-  round_->pageSize = page.records.size();
   round_->more = page.more;
   services_.database.saveRecords(
       kZone, std::move(records),
@@ -262,7 +277,7 @@ void CloudWriter::upload(Page page) {
 
 void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                             const std::map<std::string, Pending>& byName) {
-  if (!results) return offlineExit(results.error().description);
+  if (!results) return zoneRefused(results.error()) ? refusedExit(results.error()) : offlineExit(results.error().description);
   std::vector<Pending> saved;
   bool gone = false;
   for (const RecordSaveResult& result : *results) {
@@ -272,6 +287,7 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
     }
     if (zoneGone(*result.error)) gone = true;
     services_.log.error("cloud: " + result.name + ": " + result.error->description);
+    round_->unsaved.insert_or_assign(result.name, result.error->description);
   }
   if (gone) return zoneGoneExit();
 
@@ -281,29 +297,41 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
     services_.settings.setValue(keys::kCloudHeartbeat, nowSeconds());
     round_->forceSelf = false;
   }
-  const std::size_t count = saved.size();
   offMain([&kit = services_.kit, text = acknowledgement(saved)] { return kit.outboxSent(text); },
-          [this, count](bool) { afterAcknowledge(count); });
+          [this](bool) { afterAcknowledge(); });
 }
 
-void CloudWriter::afterAcknowledge(std::size_t saved) {
-  if (saved < round_->pageSize) {
-    scheduleRetry();
-    return upToDateExit();
-  }
+void CloudWriter::afterAcknowledge() {
   if (round_->more && ++round_->pages < kMaxPages) return fetchPage();
   upToDateExit();
 }
 
+// The end of a round that reached the end of its upload: up to date, or how
+// many records could not be saved.
 void CloudWriter::upToDateExit() {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch()).count());
-  QString line = QString::fromLatin1(kUpToDatePrefix) + options_.locale.toString(now.time(), QLocale::ShortFormat) +
-                 QLatin1Char(')');
+  const QString time = options_.locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(')');
+  const auto& unsaved = round_->unsaved;
+  QString line;
+  if (unsaved.empty()) {
+    line = QString::fromLatin1(kUpToDatePrefix) + time;
+  } else {
+    // The record first by name: the same one from round to round.
+    const auto& [name, why] = *unsaved.begin();
+    line = (unsaved.size() == 1 ? QString::fromLatin1(kUnsavedOnePrefix)
+                                : QString::fromLatin1(kUnsavedManyPrefix).arg(unsaved.size())) +
+           time + QStringLiteral(": ") + shown(name, 48) + QStringLiteral(": ") + shown(why, 100);
+  }
   if (unrestoredDays_ == 1) line += QString::fromLatin1(kUnrestoredOne);
   if (unrestoredDays_ > 1) line += QString::fromLatin1(kUnrestoredMany).arg(unrestoredDays_);
   setStatusLine(line);
-  services_.log.info("cloud: uploaded " + std::to_string(round_->saved) + " records");
+  std::string summary = "cloud: uploaded " + std::to_string(round_->saved) + " records";
+  if (!unsaved.empty()) {
+    summary += ", " + std::to_string(unsaved.size()) + " could not be saved";
+    scheduleRetry();
+  }
+  services_.log.info(summary);
   endRound();
 }
 
@@ -311,6 +339,20 @@ void CloudWriter::offlineExit(const std::string& description) {
   setStatusLine(QString::fromLatin1(kOffline));
   scheduleRetry();
   services_.log.error("cloud: " + description);
+  endRound();
+}
+
+void CloudWriter::failedExit(const CloudError& error) {
+  if (zoneRefused(error)) return refusedExit(error);
+  if (zoneGone(error)) return zoneGoneExit();
+  offlineExit(error.description);
+}
+
+void CloudWriter::refusedExit(const CloudError& error) {
+  // No retry: a link stays until the user moves it; the hourly round, or
+  // "Sync now", looks again.
+  setStatusLine(QString::fromLatin1(error.code == kZoneIsLink ? kZoneIsLinkLine : kZoneNotAFolderLine));
+  services_.log.error("cloud: " + error.description);
   endRound();
 }
 

@@ -8,7 +8,10 @@
 // which records the zone holds whole (one of this machine's that was
 // truncated or deleted there is then due again), then hand the kit's outbox
 // to the cloud database page by page (at most 50 pages of 100 records) and
-// acknowledge what was saved.
+// acknowledge what was saved. A record that could not be saved is not sent
+// again in the same round (the next page asks for one more record for each),
+// so that records that keep failing never hold the others back; the status
+// line counts them until a round saves them.
 //
 // Lives on the main thread; every member is called there. Calls into the kit
 // run on a worker thread of its own and come back as queued calls. Replies of
@@ -78,8 +81,18 @@ class CloudWriter final : public QObject {
   static constexpr char kOffline[] = "iCloud: offline, will retry";
   static constexpr char kStartingOver[] = "iCloud: starting over";
   static constexpr char kUpToDatePrefix[] = "iCloud: up to date (";
-  // After "(14:05)" while days of the zone could not be restored in this
-  // launch (each is logged with why): "; 1 day could not be restored".
+  // A round that left records unsaved (each is logged with why) names how
+  // many, the time, and the first by name with why:
+  // "iCloud: 2 records could not be saved (14:05): day_…: File name too long".
+  static constexpr char kUnsavedOnePrefix[] = "iCloud: 1 record could not be saved (";
+  static constexpr char kUnsavedManyPrefix[] = "iCloud: %1 records could not be saved (";
+  // The zone's place in the record folder holds a link or a file: nothing is
+  // read or written there until the user moves it away.
+  static constexpr char kZoneIsLinkLine[] = "iCloud: not syncing, History is a link";
+  static constexpr char kZoneNotAFolderLine[] = "iCloud: not syncing, History is not a folder";
+  // After the up-to-date or unsaved line while days of the zone could not be
+  // restored in this launch (each is logged with why): "; 1 day could not be
+  // restored".
   static constexpr char kUnrestoredOne[] = "; 1 day could not be restored";
   static constexpr char kUnrestoredMany[] = "; %1 days could not be restored";
 
@@ -144,9 +157,12 @@ class CloudWriter final : public QObject {
   void upload(Page page);
   void afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                  const std::map<std::string, Pending>& byName);
-  void afterAcknowledge(std::size_t saved);
+  void afterAcknowledge();
   void upToDateExit();
   void offlineExit(const std::string& description);
+  // For a failure of a whole call: refused zone, zone gone, else offline.
+  void failedExit(const CloudError& error);
+  void refusedExit(const CloudError& error);
   void zoneGoneExit();
   void endRound();
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <filesystem>
+#include <set>
 
 #include "Dwellbook/cloud/cloud_writer.h"
 #include "Dwellbook/cloud/record_file.h"
@@ -125,8 +126,120 @@ TEST(CloudWriterRoundTest, PartlySavedPageIsAcknowledgedInPartAndRetried) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "day_M_d42"), 0);
   EXPECT_EQ(rig.errors(), std::vector<std::string>{"cloud: day_M_d42: record too large"});
   EXPECT_TRUE(rig.writer->hasPendingRetry());
-  EXPECT_TRUE(upToDate(rig));
-  EXPECT_EQ(rig.kit.pageRequests().size(), 1u);  // no further page although "more"
+  EXPECT_TRUE(rig.writer->statusLine().startsWith("iCloud: 1 record could not be saved ("));
+  EXPECT_TRUE(rig.writer->statusLine().endsWith("): day_M_d42: record too large"));
+  EXPECT_TRUE(rig.log.contains("cloud: uploaded 99 records, 1 could not be saved"));
+  // The page said "more": the next one asks for one record more, for the
+  // one that failed.
+  ASSERT_EQ(rig.kit.pageRequests().size(), 2u);
+  EXPECT_EQ(util::json::parse(rig.kit.pageRequests()[1])->find("limit")->as_int64(), 101);
+}
+
+// The kit as the folder sees it: records of this machine come in pages in
+// one order, each due until the zone holds it whole ("held").
+std::string pageOf(const std::vector<std::string>& names, const std::string& request) {
+  auto parsed = util::json::parse(request);
+  const auto limit = static_cast<std::size_t>(parsed->find("limit")->as_int64().value());
+  std::set<std::string> held;
+  for (const auto& name : parsed->find("held")->as_array()) held.insert(name.as_string());
+  Array page;
+  std::size_t due = 0;
+  for (const std::string& name : names) {
+    if (held.contains(name)) continue;
+    if (++due <= limit) page.push_back(dayJson(name, "blob of " + name));
+  }
+  return pageJson(std::move(page), due > limit);
+}
+
+// Records the folder refuses for good (a folder where the record file goes,
+// a name longer than a file name may be) come first in every page: they are
+// counted in the status line with the first one's reason, and every other
+// record is saved in the same round, until a round saves them too.
+TEST(CloudWriterRoundTest, RecordsThatCannotBeSavedAreNamedInTheStatusAndNeverHoldTheOthersBack) {
+  WriterRig rig;
+  const std::string longName = "day_" + std::string(250, 'A') + "_2025-03-01";
+  std::vector<std::string> names = {longName, "day_M_000", "day_M_001"};
+  for (int i = 2; i < 250; ++i) names.push_back("day_M_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+  rig.kit.setPageSource([&names](const std::string& request) { return pageOf(names, request); });
+  for (const char* blocked : {"day_M_000", "day_M_001"}) {
+    fs::create_directories(rig.zone() / recordfile::fileName(blocked));
+  }
+  ASSERT_TRUE(rig.round());
+
+  const QString line = rig.writer->statusLine();
+  EXPECT_TRUE(line.startsWith("iCloud: 3 records could not be saved (")) << line.toStdString();
+  // The first by name, its middle given up for one line of a menu; the
+  // folders in the way could not be restored either.
+  EXPECT_TRUE(line.endsWith(QString::fromStdString("): day_" + std::string(19, 'A') + "\u2026" + std::string(13, 'A') +
+                                                   "_2025-03-01: File name too long; 2 days could not be restored")))
+      << line.toStdString();
+  const auto errors = rig.errors();
+  ASSERT_GE(errors.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(errors.end() - 3, errors.end()),
+            (std::vector<std::string>{"cloud: " + longName + ": File name too long", "cloud: day_M_000: Is a directory",
+                                      "cloud: day_M_001: Is a directory"}));
+  for (std::size_t i = 3; i < names.size(); ++i) {
+    EXPECT_TRUE(fs::is_regular_file(rig.zone() / recordfile::fileName(names[i]))) << names[i];
+  }
+  EXPECT_TRUE(rig.writer->hasPendingRetry());
+  EXPECT_TRUE(rig.log.contains("cloud: uploaded " + std::to_string(names.size() - 3) + " records, 3 could not be saved"));
+
+  // The folders go; the long name stays: one record left, named.
+  for (const char* blocked : {"day_M_000", "day_M_001"}) fs::remove(rig.zone() / recordfile::fileName(blocked));
+  ASSERT_TRUE(rig.round());
+  EXPECT_TRUE(rig.writer->statusLine().startsWith("iCloud: 1 record could not be saved ("));
+  EXPECT_TRUE(fs::is_regular_file(rig.zone() / recordfile::fileName("day_M_000")));
+
+  // Once every record is saved, up to date again.
+  names.erase(names.begin());
+  ASSERT_TRUE(rig.round());
+  EXPECT_TRUE(upToDate(rig)) << rig.writer->statusLine().toStdString();
+}
+
+// A History that is a link, or a file, is never used: nothing is read or
+// written there, the status line says why, and no retry comes before the
+// hourly round; once a folder stands there, the next round syncs.
+TEST(CloudWriterRoundTest, HistoryThatIsALinkOrAFileIsRefused) {
+  for (const bool link : {true, false}) {
+    for (const bool zoneKnown : {false, true}) {
+      WriterRig rig;
+      if (zoneKnown) {
+        rig.kit.queuePage(pageJson({dayJson("day_M_1", "x")}, false));
+        ASSERT_TRUE(rig.round());
+      }
+      const fs::path elsewhere = rig.tmp.path() / "elsewhere";
+      fs::create_directories(elsewhere);
+      if (zoneKnown) {
+        ASSERT_TRUE(util::write_file_atomically(elsewhere / "day_M_1.json", "kept"));
+        fs::rename(rig.zone() / "day_M_1.json", rig.tmp.path() / "moved.json");
+        fs::remove_all(rig.zone());
+      }
+      if (link) {
+        fs::create_directory_symlink(elsewhere, rig.zone());
+      } else {
+        ASSERT_TRUE(util::write_file_atomically(rig.zone(), "a file"));
+      }
+      rig.kit.queuePage(pageJson({dayJson("day_M_2", "y")}, false));
+      const std::size_t requests = rig.kit.pageRequests().size();
+      ASSERT_TRUE(rig.round());
+
+      const std::string what = link ? "a symbolic link; nothing is read or written through it" : "not a folder";
+      EXPECT_EQ(rig.writer->statusLine(), link ? CloudWriter::kZoneIsLinkLine : CloudWriter::kZoneNotAFolderLine);
+      EXPECT_EQ(rig.errors(), std::vector<std::string>{"cloud: " + rig.zone().string() + ": " + what});
+      EXPECT_FALSE(rig.writer->hasPendingRetry());
+      EXPECT_EQ(rig.kit.pageRequests().size(), requests);
+      EXPECT_EQ(rig.restoreCalls, 0);
+      std::vector<std::string> inElsewhere;
+      for (const auto& entry : fs::directory_iterator(elsewhere)) inElsewhere.push_back(entry.path().filename());
+      EXPECT_EQ(inElsewhere, zoneKnown ? std::vector<std::string>{"day_M_1.json"} : std::vector<std::string>{});
+
+      fs::remove(rig.zone());
+      fs::create_directory(rig.zone());
+      ASSERT_TRUE(rig.round());
+      EXPECT_TRUE(upToDate(rig)) << rig.writer->statusLine().toStdString();
+      EXPECT_TRUE(fs::is_regular_file(rig.zone() / "day_M_2.json"));
+    }
+  }
 }
 
 TEST(CloudWriterRoundTest, AtMost50PagesARound) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Dwellbook/cloud/folder_files.h"
+#include "Dwellbook/platform/clock.h"
 #include "Dwellbook/platform/settings.h"
 #include "Dwellbook/platform/settings_keys.h"
 
@@ -51,8 +52,12 @@ void FolderDatabase::zoneChanges(const std::string& zone, std::optional<std::str
 }
 
 void FolderDatabase::recordNames(const std::string& zone, Reply<std::vector<std::string>> reply) {
+  static const platform::SystemClock kSystemClock;
+  const auto now = (options_.clock != nullptr ? *options_.clock : kSystemClock).now();
   run<std::vector<std::string>>(
-      [root = options_.root, zone, known = wholeRecords_] { return folderfiles::recordNames(root, zone, *known); },
+      [root = options_.root, zone, known = wholeRecords_, now] {
+        return folderfiles::recordNames(root, zone, *known, now);
+      },
       std::move(reply));
 }
 

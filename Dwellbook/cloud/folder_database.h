@@ -4,6 +4,10 @@
 // beside it, all written atomically (record_file.h). A folder that a
 // file-sync service keeps in step between machines syncs their histories.
 //
+// Every round's recordNames also clears the zone of temporary files that
+// writes killed before their rename left behind, once they are
+// folderfiles::kStaleTemporary old by the clock.
+//
 // File work runs in order on a thread of its own, never on the caller's;
 // replies come back queued to the thread that owns the database (the main
 // thread). The file work itself, and how it treats files of the folder as
@@ -21,6 +25,7 @@
 #include "Dwellbook/cloud/folder_worker.h"
 
 namespace dwellbook::platform {
+class Clock;
 class Settings;
 }
 
@@ -34,6 +39,8 @@ class FolderDatabase final : public QObject, public CloudDatabase {
     std::optional<std::filesystem::path> root;
     // Most records one zone-changes answer carries; more set "more coming".
     std::size_t changesPerAnswer = 200;
+    // The time stale temporary files are judged by; none: the system's.
+    const platform::Clock* clock = nullptr;
   };
 
   explicit FolderDatabase(Options options, QObject* parent = nullptr);

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <system_error>
 
 #include "Dwellbook/cloud/record_file.h"
+#include "Dwellbook/cloud/zone_folder.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
 
@@ -16,113 +16,104 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CloudError failure(const fs::path& path, const std::error_code& ec) { return {0, path.string() + ": " + ec.message()}; }
-
-CloudError zoneNotFound() { return {kZoneNotFound, "Zone not found"}; }
-
-CloudError notSignedIn() { return {0, "no record folder is set"}; }
-
-std::expected<std::string, std::string> readRecordFile(const fs::path& path) {
-  return util::read_regular_file(path, recordfile::kMaxRecordFileBytes, util::Links::kRefuse);
-}
-
-std::expected<std::string, std::string> readAsset(const fs::path& path) {
+// A file of this machine that a record carries (a day's blob waiting in the
+// temporary folder, an app's icon).
+std::expected<std::string, std::string> readOwnAsset(const fs::path& path) {
   return util::read_regular_file(path, recordfile::kMaxAssetFileBytes, util::Links::kRefuse);
-}
-
-// A zone name must name a folder right inside the record folder.
-std::expected<fs::path, CloudError> zoneDir(const std::optional<fs::path>& root, const std::string& zone) {
-  if (!root) return std::unexpected(notSignedIn());
-  if (zone.empty() || zone == "." || zone == ".." || zone.find('/') != std::string::npos) {
-    return std::unexpected(CloudError{0, "bad zone name \"" + zone + "\""});
-  }
-  return *root / zone;
 }
 
 // The asset files in the zone, by the prefix of their record. One listing
 // serves a whole batch: reading each old record to find its assets would
 // double the cost of a save.
-std::map<std::string, std::vector<std::string>, std::less<>> assetsByRecord(const fs::path& dir) {
+std::map<std::string, std::vector<std::string>, std::less<>> assetsByRecord(const std::vector<std::string>& files) {
   std::map<std::string, std::vector<std::string>, std::less<>> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string file = it->path().filename().string();
+  for (const std::string& file : files) {
     if (!file.ends_with(".asset")) continue;
     const std::size_t dot = file.find('.');  // encoded record names hold no dot
-    out[file.substr(0, dot + 1)].push_back(std::move(file));
+    out[file.substr(0, dot + 1)].push_back(file);
   }
   return out;
 }
 
-std::optional<CloudError> saveOne(const fs::path& dir, Record record, const std::vector<std::string>& before) {
+std::optional<CloudError> saveOne(const ZoneFolder& zone, Record record, const std::vector<std::string>& before) {
   std::set<std::string> kept;
   for (auto& [field, value] : record.fields) {
     auto* asset = std::get_if<Asset>(&value);
     if (asset == nullptr) continue;
-    auto bytes = readAsset(asset->file);
+    auto bytes = readOwnAsset(asset->file);
     if (!bytes) return CloudError{0, "asset " + field + ": " + bytes.error()};
     const std::string name = recordfile::assetFileName(record.name, field);
-    if (auto written = util::write_file_atomically(dir / name, *bytes); !written) return CloudError{0, written.error()};
+    if (auto written = zone.write(name, *bytes); !written) return CloudError{0, "asset " + field + ": " + written.error()};
     asset->file = name;
     kept.insert(name);
   }
-  if (auto written = util::write_file_atomically(dir / recordfile::fileName(record.name), recordfile::write(record));
-      !written) {
+  if (auto written = zone.write(recordfile::fileName(record.name), recordfile::write(record)); !written) {
     return CloudError{0, written.error()};
   }
   // Assets the record no longer has (a day blob that shrank back into the
   // record) would otherwise stay in the folder for good.
   for (const auto& old : before) {
-    if (!kept.contains(old)) {
-      std::error_code ec;
-      fs::remove(dir / old, ec);
-    }
+    if (!kept.contains(old)) zone.remove(old);
   }
   return std::nullopt;
 }
 
-bool assetInReach(const fs::path& file) {
-  std::error_code ec;
-  const auto status = fs::symlink_status(file, ec);
-  if (ec || !fs::is_regular_file(status)) return false;
-  const auto size = fs::file_size(file, ec);
-  return !ec && size <= recordfile::kMaxAssetFileBytes;
+bool assetInReach(const ZoneFolder& zone, const fs::path& file) {
+  const auto st = zone.status(file.filename().string());
+  return st && S_ISREG(st->st_mode) && static_cast<std::uintmax_t>(st->st_size) <= recordfile::kMaxAssetFileBytes;
 }
+
+std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 // What tells one version of a file from another: a file replaced has
 // another inode, one written in place another change time.
-std::optional<WholeRecords::Stamp> stampOf(const fs::path& file) {
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return WholeRecords::Stamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                             static_cast<std::int64_t>(st.st_size),
-                             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+std::optional<WholeRecords::Stamp> stampOf(const ZoneFolder& zone, const std::string& file) {
+  const auto st = zone.status(file);
+  if (!st || !S_ISREG(st->st_mode)) return std::nullopt;
+  return WholeRecords::Stamp{static_cast<std::uint64_t>(st->st_dev), static_cast<std::uint64_t>(st->st_ino),
+                             static_cast<std::int64_t>(st->st_size), nanoseconds(st->st_mtim),
+                             nanoseconds(st->st_ctim)};
 }
 
 // Whether the record file reads whole and every asset it names is a regular
 // file in reach. (A field of a kind this version does not know is a newer
 // writer's, not damage.) A file found whole before and not changed since is
 // not read again; its assets are looked at every time.
-bool readsWhole(const fs::path& dir, const std::string& file, WholeRecords& known) {
-  const fs::path path = dir / file;
-  const auto stamp = stampOf(path);  // before the read: a change during it shows next time
+bool readsWhole(const ZoneFolder& zone, const std::string& file, WholeRecords& known) {
+  const std::string key = (zone.path() / file).string();
+  const auto stamp = stampOf(zone, file);  // before the read: a change during it shows next time
   if (!stamp) return false;
-  if (auto it = known.files.find(path.string()); it != known.files.end() && it->second.stamp == *stamp) {
-    return std::all_of(it->second.assets.begin(), it->second.assets.end(), assetInReach);
+  auto inReach = [&zone](const fs::path& asset) { return assetInReach(zone, asset); };
+  if (auto it = known.files.find(key); it != known.files.end() && it->second.stamp == *stamp) {
+    return std::all_of(it->second.assets.begin(), it->second.assets.end(), inReach);
   }
-  known.files.erase(path.string());
-  auto text = readRecordFile(path);
+  known.files.erase(key);
+  auto text = zone.read(file, recordfile::kMaxRecordFileBytes);
   if (!text) return false;
-  auto record = recordfile::read(*text, dir);
+  auto record = recordfile::read(*text, zone.path());
   if (!record) return false;
   WholeRecords::Entry entry{*stamp, {}};
   for (const auto& [field, value] : record->fields) {
     if (const Asset* asset = std::get_if<Asset>(&value)) entry.assets.push_back(asset->file);
   }
-  if (!std::all_of(entry.assets.begin(), entry.assets.end(), assetInReach)) return false;
-  known.files.insert_or_assign(path.string(), std::move(entry));
+  if (!std::all_of(entry.assets.begin(), entry.assets.end(), inReach)) return false;
+  known.files.insert_or_assign(key, std::move(entry));
   return true;
+}
+
+// Removes the temporary files of writes that never reached their rename (the
+// writer was killed): a regular file under the writer's own temporary name
+// for a record or an asset, last written more than kStaleTemporary before
+// `now`. A write under way keeps touching its file, and no write takes
+// minutes; anything else of the zone is left alone.
+void removeStaleTemporaries(const ZoneFolder& zone, const std::vector<std::string>& files, std::int64_t nowNs) {
+  const std::int64_t staleNs = std::chrono::duration_cast<std::chrono::nanoseconds>(kStaleTemporary).count();
+  for (const std::string& file : files) {
+    const auto target = util::temporary_target(file);
+    if (!target || !(recordfile::recordName(*target) || target->ends_with(".asset"))) continue;
+    const auto st = zone.status(file);
+    if (st && S_ISREG(st->st_mode) && nowNs - nanoseconds(st->st_mtim) > staleNs) zone.remove(file);
+  }
 }
 
 }  // namespace
@@ -132,37 +123,37 @@ std::expected<AccountStatus, CloudError> accountStatus(const std::optional<fs::p
   std::error_code ec;
   if (!fs::is_directory(*root, ec)) {
     // An unmounted or unsynced folder is passing trouble: the round retries.
-    return std::unexpected(ec ? failure(*root, ec) : CloudError{0, root->string() + ": not a folder"});
+    return std::unexpected(ec ? CloudError{0, root->string() + ": " + ec.message()}
+                              : CloudError{0, root->string() + ": not a folder"});
   }
   return AccountStatus::kAvailable;
 }
 
 std::expected<void, CloudError> saveZone(const std::optional<fs::path>& root, const std::string& zone) {
-  auto dir = zoneDir(root, zone);
-  if (!dir) return std::unexpected(dir.error());
-  std::error_code ec;
-  fs::create_directory(*dir, ec);
-  if (ec) return std::unexpected(failure(*dir, ec));
-  if (!fs::is_directory(*dir, ec)) return std::unexpected(CloudError{0, dir->string() + ": not a folder"});
+  auto opened = ZoneFolder::open(root, zone, true);
+  if (!opened) return std::unexpected(opened.error());
   return {};
 }
 
 std::expected<std::vector<RecordSaveResult>, CloudError> saveRecords(const std::optional<fs::path>& root,
                                                                         const std::string& zone,
                                                                         std::vector<Record> records) {
-  auto dir = zoneDir(root, zone);
-  if (!dir) return std::unexpected(dir.error());
-  std::error_code ec;
-  const bool zoneThere = fs::is_directory(*dir, ec);
+  auto opened = ZoneFolder::open(root, zone);
+  if (!opened && opened.error().code != kZoneNotFound) return std::unexpected(opened.error());
+  std::map<std::string, std::vector<std::string>, std::less<>> assets;
+  if (opened) {
+    auto files = opened->fileNames();
+    if (!files) return std::unexpected(files.error());
+    assets = assetsByRecord(*files);
+  }
   std::vector<RecordSaveResult> results;
   results.reserve(records.size());
-  const auto assets = zoneThere ? assetsByRecord(*dir) : decltype(assetsByRecord(*dir)){};
   static const std::vector<std::string> kNone;
   for (auto& record : records) {
     std::string name = record.name;
     auto it = assets.find(recordfile::assetPrefix(name));
-    std::optional<CloudError> error =
-        zoneThere ? saveOne(*dir, std::move(record), it == assets.end() ? kNone : it->second) : zoneNotFound();
+    std::optional<CloudError> error = opened ? saveOne(*opened, std::move(record), it == assets.end() ? kNone : it->second)
+                                             : opened.error();
     results.push_back({std::move(name), std::move(error)});
   }
   return results;
@@ -172,20 +163,18 @@ std::expected<ZoneChanges, CloudError> zoneChanges(const std::optional<fs::path>
                                                      const std::optional<std::string>& token,
                                                      const std::vector<std::string>& desiredKeys,
                                                      std::size_t perAnswer) {
-  auto dir = zoneDir(root, zone);
-  if (!dir) return std::unexpected(dir.error());
-  std::error_code ec;
-  if (!fs::is_directory(*dir, ec)) return std::unexpected(zoneNotFound());
+  auto opened = ZoneFolder::open(root, zone);
+  if (!opened) return std::unexpected(opened.error());
+  auto names = opened->fileNames();
+  if (!names) return std::unexpected(names.error());
 
   // The token is the file name of the last record answered: the zone is read
   // in file-name order, from no token on to its end.
   std::vector<std::pair<std::string, std::string>> files;  // file name, record name
-  for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string file = it->path().filename().string();
+  for (std::string& file : *names) {
     if (token && file <= *token) continue;
     if (auto name = recordfile::recordName(file)) files.emplace_back(std::move(file), std::move(*name));
   }
-  if (ec) return std::unexpected(failure(*dir, ec));
   std::sort(files.begin(), files.end());
 
   ZoneChanges changes;
@@ -198,14 +187,14 @@ std::expected<ZoneChanges, CloudError> zoneChanges(const std::optional<fs::path>
   for (std::size_t i = 0; i < count; ++i) {
     auto& [file, name] = files[i];
     ChangedRecord changed{std::move(name), std::unexpected(CloudError{}), {}, {}};
-    auto text = readRecordFile(*dir / file);
+    auto text = opened->read(file, recordfile::kMaxRecordFileBytes);
     if (!text) {
       changed.record = std::unexpected(CloudError{0, text.error()});
       changes.changed.push_back(std::move(changed));
       continue;
     }
     std::vector<recordfile::LeftOut> leftOut;
-    auto record = recordfile::read(*text, *dir, &leftOut);
+    auto record = recordfile::read(*text, opened->path(), &leftOut);
     if (!record) {
       changed.record = std::unexpected(CloudError{0, file + ": " + record.error()});
       changes.changed.push_back(std::move(changed));
@@ -218,7 +207,9 @@ std::expected<ZoneChanges, CloudError> zoneChanges(const std::optional<fs::path>
       if (desired(field)) changed.leftOut.push_back(util::json::write(util::json::Value(field)) + ": " + why);
     }
     for (const auto& [field, value] : record->fields) {
-      if (const Asset* asset = std::get_if<Asset>(&value)) changed.assets.emplace(field, readAsset(asset->file));
+      if (const Asset* asset = std::get_if<Asset>(&value)) {
+        changed.assets.emplace(field, opened->read(asset->file.filename().string(), recordfile::kMaxAssetFileBytes));
+      }
     }
     changed.record = std::move(*record);
     changes.changed.push_back(std::move(changed));
@@ -227,18 +218,19 @@ std::expected<ZoneChanges, CloudError> zoneChanges(const std::optional<fs::path>
 }
 
 std::expected<std::vector<std::string>, CloudError> recordNames(const std::optional<fs::path>& root,
-                                                                  const std::string& zone, WholeRecords& known) {
-  auto dir = zoneDir(root, zone);
-  if (!dir) return std::unexpected(dir.error());
-  std::error_code ec;
-  if (!fs::is_directory(*dir, ec)) return std::unexpected(zoneNotFound());
+                                                                  const std::string& zone, WholeRecords& known,
+                                                                  std::chrono::system_clock::time_point now) {
+  auto opened = ZoneFolder::open(root, zone);
+  if (!opened) return std::unexpected(opened.error());
+  auto files = opened->fileNames();
+  if (!files) return std::unexpected(files.error());
+  removeStaleTemporaries(*opened, *files,
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
   std::vector<std::string> names;
-  for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string file = it->path().filename().string();
+  for (const std::string& file : *files) {
     auto name = recordfile::recordName(file);
-    if (name && readsWhole(*dir, file, known)) names.push_back(std::move(*name));
+    if (name && readsWhole(*opened, file, known)) names.push_back(std::move(*name));
   }
-  if (ec) return std::unexpected(failure(*dir, ec));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -3,9 +3,13 @@
 // as the database's call of the same name does. Every file of the folder is
 // outside input: record files and assets are read only when they are regular
 // files (no FIFO, device or link) of at most recordfile::kMaxRecordFileBytes
-// / kMaxAssetFileBytes; anything else is an error of that one record.
+// / kMaxAssetFileBytes; anything else is an error of that one record. Each
+// call works in the zone's folder as it found it when it began, and never in
+// a zone that is a link or no folder (zone_folder.h): kZoneIsLink or
+// kZoneNotAFolder fails the call whole.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -48,7 +52,13 @@ struct WholeRecords {
   };
   std::map<std::string, Entry> files;
 };
+// Also removes the temporary files of writes killed before their rename
+// (util::write_file_atomically's names for a record or an asset) last
+// written more than kStaleTemporary before `now`: synced to every machine,
+// they would otherwise stay in the folder for good.
+inline constexpr std::chrono::minutes kStaleTemporary{10};
 std::expected<std::vector<std::string>, CloudError> recordNames(const Root& root, const std::string& zone,
-                                                                WholeRecords& known);
+                                                                WholeRecords& known,
+                                                                std::chrono::system_clock::time_point now);
 
 }  // namespace dwellbook::cloud::folderfiles

@@ -41,9 +41,11 @@ jr::Result<Pending> readPending(const Value& v) {
 
 }  // namespace
 
-std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held) {
+std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held,
+                        std::size_t limit) {
   util::json::Writer w;
-  w.begin_object().key("mac_id").value(macId).key("limit").value(kPageLimit).key("force_self").value(forceSelf);
+  w.begin_object().key("mac_id").value(macId).key("limit").value(limit);
+  w.key("force_self").value(forceSelf);
   if (held != nullptr) {
     w.key("held").begin_array();
     for (const std::string& name : *held) w.value(name);

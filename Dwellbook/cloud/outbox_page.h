@@ -3,6 +3,7 @@
 // the cloud saved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -36,11 +37,12 @@ struct Page {
 // Records per page the writer asks for.
 inline constexpr int kPageLimit = 100;
 
-// {"mac_id":<id as a JSON string>,"limit":100,"force_self":<bool>}, compact,
-// and with `held` (the records the cloud holds whole, in any order) also
-// "held":[<names>]: a record already sent that the cloud no longer holds
+// {"mac_id":<id as a JSON string>,"limit":<limit>,"force_self":<bool>},
+// compact, and with `held` (the records the cloud holds whole, in any order)
+// also "held":[<names>]: a record already sent that the cloud no longer holds
 // whole is then due again.
-std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held = nullptr);
+std::string pageRequest(std::string_view macId, bool forceSelf, const std::set<std::string>* held = nullptr,
+                        std::size_t limit = kPageLimit);
 
 // Reads the kit's page reply. A reply that carries "error", is not JSON, or
 // lacks "records" or "more" (or any record its "type", "name", "hash" or

@@ -1,7 +1,9 @@
 #include "Dwellbook/cloud/record_file.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "util/atomic_file.h"
 #include "util/base64.h"
 #include "util/json.h"
 
@@ -116,6 +118,12 @@ std::string assetPrefix(std::string_view recordName) { return encode(recordName)
 
 std::string assetFileName(std::string_view recordName, std::string_view field) {
   return assetPrefix(recordName) + encode(field) + std::string(kAsset);
+}
+
+std::size_t longestFileName(std::string_view recordName, std::string_view assetField) {
+  std::size_t longest = fileName(recordName).size();
+  if (!assetField.empty()) longest = std::max(longest, assetFileName(recordName, assetField).size());
+  return longest + util::kTemporarySuffixBytes;
 }
 
 std::string write(const Record& record) {

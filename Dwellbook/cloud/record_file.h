@@ -48,6 +48,16 @@ std::string assetFileName(std::string_view recordName, std::string_view field);
 // The file name prefix shared by every asset of record `name`.
 std::string assetPrefix(std::string_view recordName);
 
+// The longest file name the file systems under a record folder take
+// (NAME_MAX), in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// The longest file name record `name` takes in the zone: its record file or,
+// with `assetField`, that asset beside it, while each is written under its
+// temporary name (util::write_file_atomically's). A record whose longest name
+// exceeds kMaxFileNameBytes cannot be saved.
+std::size_t longestFileName(std::string_view recordName, std::string_view assetField = {});
+
 // The record as file text; an asset is written as the name of its file (the
 // caller has put that file beside the record).
 std::string write(const Record& record);

@@ -1,5 +1,8 @@
 #include "Dwellbook/cloud/zone_restore.h"
 
+#include <algorithm>
+
+#include "Dwellbook/cloud/record_file.h"
 #include "util/base64.h"
 #include "util/json.h"
 
@@ -52,6 +55,7 @@ void addRecord(const ChangedRecord& changed, ZoneContents& contents) {
     const std::string* kind = text(record, "kind");
     const std::string* device = text(record, "device");
     if (kind == nullptr || *kind != "mac" || device == nullptr) return;
+    if (auto why = deviceIdTooLong(*device)) return skip(false, *why);
     MacEntry mac{*device, -std::numeric_limits<double>::infinity(), {}};
     if (const Date* written = fieldAs<Date>(record, "lastWriteAt")) mac.lastWriteAt = written->secondsSince1970;
     if (const std::string* machine = text(record, "machine")) mac.machine = *machine;
@@ -61,10 +65,20 @@ void addRecord(const ChangedRecord& changed, ZoneContents& contents) {
     const std::string* kind = text(record, "kind");
     const std::string* day = text(record, "day");
     if (device == nullptr || kind == nullptr || day == nullptr) return skip(true, "device, kind or day missing");
+    if (auto why = deviceIdTooLong(*device)) return skip(true, *why);
     auto blob = blobOf(changed);
     if (!blob) return skip(true, blob.error());
     contents.days.push_back({*device, *kind, *day, util::base64_encode(*blob)});
   }
+}
+
+std::optional<std::string> deviceIdTooLong(std::string_view device) {
+  const std::string id(device);
+  const std::size_t longest = std::max(recordfile::longestFileName("device_" + id),
+                                       recordfile::longestFileName("day_" + id + "_0000-00-00", "blobAsset"));
+  if (longest <= recordfile::kMaxFileNameBytes) return std::nullopt;
+  return "a device id of " + std::to_string(device.size()) + " bytes makes record file names of " +
+         std::to_string(longest) + " bytes (at most " + std::to_string(recordfile::kMaxFileNameBytes) + ")";
 }
 
 std::optional<std::string> adoptableMacId(const std::vector<MacEntry>& macs, std::string_view machineIdentity) {

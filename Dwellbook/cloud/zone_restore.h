@@ -47,9 +47,18 @@ struct ZoneContents {
 // "device" text to the Macs; a "Day" with "device", "kind" and "day" texts
 // and its "blob" bytes, else the contents of its "blobAsset", to the days.
 // Other devices and record types are left alone; a record that could not be
-// read (a day when its name says so) and a Day without what it needs are
+// read (a day when its name says so), a Day without what it needs, and a Mac
+// or a Day whose device id is too long to name records (deviceIdTooLong) are
 // skipped, with why.
 void addRecord(const ChangedRecord& changed, ZoneContents& contents);
+
+// Why records this machine would make of device id `device` could not be
+// saved, if so: its Device record ("device_<id>") and its days
+// ("day_<id>_<YYYY-MM-DD>", the longest a day whose blob travels as an
+// asset) each take file names of the zone, and one longer than
+// recordfile::kMaxFileNameBytes cannot be made. Such an id is refused on
+// restore: once in the history, its records would fail every round.
+std::optional<std::string> deviceIdTooLong(std::string_view device);
 
 // The Mac id this machine may take over: the device of the most recently
 // written Mac record that carries `machineIdentity` (on equal dates the one
