@@ -1,13 +1,16 @@
 #include "Dwellbook/cloud/folder_database.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QTest>
 #include <map>
+#include <set>
 
 #include "Dwellbook/cloud/record_file.h"
 #include "Dwellbook/platform/settings_keys.h"
+#include "Dwellbook/platform/testing/manual_clock.h"
 #include "Dwellbook/platform/testing/memory_settings_store.h"
 #include "util/atomic_file.h"
 #include "util/testing/temp_dir.h"
@@ -239,6 +242,87 @@ TEST_F(FolderDatabaseTest, RecordNamesAreTheRecordsThatReadWhole) {
   fs::remove(zone / "day_M_5.json");
   ASSERT_EQ(::mkfifo((zone / "day_M_5.json").c_str(), 0600), 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"day_M_4", "device_M"}));
+}
+
+// A record the folder cannot take fails alone, with the system's reason.
+TEST_F(FolderDatabaseTest, RecordsTheFolderCannotTakeFailWithTheReason) {
+  ASSERT_TRUE(saveZone());
+  fs::create_directory(zone / recordfile::fileName("day_M_1"));
+  const std::string longName = "day_" + std::string(250, 'A') + "_2025-03-01";
+  auto saved = save({{"Day", "day_M_1", {}}, {"Day", longName, {}}, {"Day", "day_M_2", {}}});
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 3u);
+  EXPECT_EQ((*saved)[0].error, (CloudError{0, "Is a directory"}));
+  EXPECT_EQ((*saved)[1].error, (CloudError{0, "File name too long"}));
+  EXPECT_EQ((*saved)[2].error, std::nullopt);
+  EXPECT_GT(recordfile::longestFileName(longName), recordfile::kMaxFileNameBytes);
+  EXPECT_LE(recordfile::longestFileName("day_M_2"), recordfile::kMaxFileNameBytes);
+}
+
+// A History that is a link is never followed, whatever the call, and one
+// that is a file is no zone; the record folder itself may be a link.
+TEST_F(FolderDatabaseTest, ZoneThatIsALinkOrAFileIsRefusedByEveryCall) {
+  const fs::path elsewhere = tmp / "elsewhere";
+  fs::create_directories(elsewhere);
+  ASSERT_TRUE(util::write_file_atomically(elsewhere / "day_X.json", R"({"fields":{},"name":"day_X","type":"Day"})"));
+  for (const bool link : {true, false}) {
+    fs::remove(zone);
+    if (link) {
+      fs::create_directory_symlink(elsewhere, zone);
+    } else {
+      ASSERT_TRUE(util::write_file_atomically(zone, "a file"));
+    }
+    const CloudError refused = link ? CloudError{kZoneIsLink, zone.string() + ": a symbolic link; nothing is read or "
+                                                                               "written through it"}
+                                    : CloudError{kZoneNotAFolder, zone.string() + ": not a folder"};
+    EXPECT_EQ(saveZone(), std::unexpected(refused));
+    EXPECT_EQ(save({{"Day", "day_M_1", {}}}), std::unexpected(refused));
+    EXPECT_EQ(ask<ZoneChanges>([&](auto reply) { db.zoneChanges("History", std::nullopt, {}, reply); }).error(),
+              refused);
+    EXPECT_EQ(ask<std::vector<std::string>>([&](auto reply) { db.recordNames("History", reply); }).error(), refused);
+    EXPECT_EQ(account(), AccountStatus::kAvailable);  // the record folder is fine
+  }
+  std::vector<std::string> inElsewhere;
+  for (const auto& entry : fs::directory_iterator(elsewhere)) inElsewhere.push_back(entry.path().filename());
+  EXPECT_EQ(inElsewhere, std::vector<std::string>{"day_X.json"});
+
+  // The record folder reached through a link of the user's: used.
+  fs::remove(zone);
+  fs::create_directory_symlink(tmp / "records", tmp / "link");
+  db.setRoot(tmp / "link");
+  ASSERT_TRUE(saveZone());
+  ASSERT_TRUE(save({{"Day", "day_M_1", {}}}));
+  EXPECT_TRUE(fs::is_regular_file(zone / "day_M_1.json"));
+}
+
+// Temporary files of writes killed before their rename go once they are ten
+// minutes old by the clock; a write in flight, and every file not of the
+// writer's own pattern, stays.
+TEST_F(FolderDatabaseTest, StaleTemporariesOfTheWriterAreRemovedAndNothingElse) {
+  platform::testing::ManualClock clock;
+  FolderDatabase timed{{.root = tmp / "records", .clock = &clock}};
+  ASSERT_TRUE(saveZone());
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+  auto plant = [&](const std::string& name, std::int64_t ageSeconds) {
+    ASSERT_TRUE(util::write_file_atomically(zone / name, "half"));
+    const timespec times[2] = {{now - ageSeconds, 0}, {now - ageSeconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (zone / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  plant("day_M_1.json.0123456789abcdef.tmp", 601);
+  plant("day_M_1.blobAsset.asset.fedcba9876543210.tmp", 3600);
+  plant("day_M_2.json.0123456789abcdef.tmp", 300);  // a write in flight
+  plant("day_M_3.json.tmp", 3600);                    // not the writer's pattern
+  plant("notes.txt.0123456789abcdef.tmp", 3600);      // not a record's
+  plant("day_M_4.json.0123456789ABCDEF.tmp", 3600);
+  fs::create_directory(zone / "day_M_5.json.0123456789abcdef.tmp");
+
+  auto names = ask<std::vector<std::string>>([&](auto reply) { timed.recordNames("History", reply); });
+  ASSERT_TRUE(names);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(zone)) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"day_M_2.json.0123456789abcdef.tmp", "day_M_3.json.tmp",
+                                         "notes.txt.0123456789abcdef.tmp", "day_M_4.json.0123456789ABCDEF.tmp",
+                                         "day_M_5.json.0123456789abcdef.tmp"}));
 }
 
 }  // namespace

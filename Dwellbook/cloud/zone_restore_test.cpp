@@ -72,6 +72,31 @@ TEST(ZoneRestoreTest, MacsAndDaysAreTakenFromTheRecordsThatHaveWhatTheyNeed) {
   EXPECT_EQ(contents.skippedDays, 4u);
 }
 
+// A device id whose records could not be named as files of the zone (the
+// longest, a day's blob asset under its temporary name: "day_" + id +
+// "_YYYY-MM-DD.blobAsset.asset.<16 hex>.tmp", 52 bytes besides the encoded
+// id) is refused: its days are skipped as days, its Mac is never taken over.
+TEST(ZoneRestoreTest, DeviceIdsTooLongToNameRecordsAreRefused) {
+  EXPECT_EQ(deviceIdTooLong(std::string(203, 'A')), std::nullopt);
+  EXPECT_EQ(deviceIdTooLong(std::string(204, 'A')),
+            "a device id of 204 bytes makes record file names of 256 bytes (at most 255)");
+  EXPECT_EQ(deviceIdTooLong(std::string(67, '.')), std::nullopt);  // 201 bytes once each is "%2E"
+  EXPECT_TRUE(deviceIdTooLong(std::string(68, '.')));
+
+  const std::string longId(250, 'P');
+  ZoneContents contents;
+  addRecord(readWhole(device("mac", longId, 900.0, "me")), contents);
+  addRecord(readWhole(Record{"Day", "day_P",
+                             {{"device", longId}, {"kind", std::string("ios")}, {"day", std::string("2025-03-01")},
+                              {"blob", Bytes{"b"}}}}),
+            contents);
+  EXPECT_TRUE(contents.macs.empty());
+  EXPECT_TRUE(contents.days.empty());
+  const std::string why = "a device id of 250 bytes makes record file names of 302 bytes (at most 255)";
+  EXPECT_EQ(contents.skipped, (std::vector<std::string>{R"("device_x": )" + why, R"("day_P": )" + why}));
+  EXPECT_EQ(contents.skippedDays, 1u);
+}
+
 TEST(ZoneRestoreTest, OnlyThisMachinesOwnEarlierIdIsTakenOver) {
   const double past = -std::numeric_limits<double>::infinity();
   const std::vector<MacEntry> macs = {{"OTHER-NEW", 500, "other"}, {"OLD", 100, "me"},     {"NEWER", 101, "me"},

@@ -11,7 +11,7 @@ WriterRig::WriterRig(std::size_t changesPerAnswer) {
   std::filesystem::create_directories(records());
   std::filesystem::create_directories(tempDir());
   settings = platform::testing::memorySettings();
-  folder = std::make_unique<FolderDatabase>(FolderDatabase::Options{records(), changesPerAnswer});
+  folder = std::make_unique<FolderDatabase>(FolderDatabase::Options{records(), changesPerAnswer, &clock});
   db = std::make_unique<ControlledDatabase>(*folder, clock);
   writer = std::make_unique<CloudWriter>(
       CloudWriter::Services{clock, *settings, platform::Logger(log, "panel"), *db, kit},
