@@ -190,9 +190,12 @@ TEST_F(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
 
 // What a peer may sync into the record folder: FIFOs and links among the
 // record files, a link planted under a temporary name, one of this machine's
-// records cut off and another deleted. The launch ends, says which days it
-// could not restore and why, writes nothing outside, and writes its own
-// records again.
+// records cut off, another deleted and a third blocked by a folder, a day of
+// a phone whose device id is too long to name a file, and a temporary file
+// left by a writer killed an hour ago. The launch ends, says which days it
+// could not restore and which record it could not save and why, writes
+// nothing outside, writes its other records again, and clears the stale
+// temporary file; once the folder is gone, it is up to date.
 TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
   const Mac a = makeMac(tmp / "a", 2, "d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3", now);
   const Value a1 = launch(a, records);
@@ -203,8 +206,23 @@ TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
 
   const std::string cut = daysOfA.begin()->first;
   const std::string gone = std::next(daysOfA.begin())->first;
+  const std::string blocked = std::next(daysOfA.begin(), 2)->first;
+  std::string phoneDay = daysOfA.at(gone);
+  for (auto [from, to] : {std::pair<std::string, std::string>{"{\"text\":\"" + idA + "\"}", "{\"text\":\"" + std::string(250, 'P') + "\"}"},
+                          {"{\"text\":\"mac\"}", "{\"text\":\"ios\"}"}}) {
+    const std::size_t at = phoneDay.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    phoneDay.replace(at, from.size(), to);
+  }
+  ASSERT_TRUE(util::write_file_atomically(zone / "day_PHONE.json", phoneDay));
   fs::resize_file(zone / recordfile::fileName(cut), 30);
   fs::remove(zone / recordfile::fileName(gone));
+  fs::remove(zone / recordfile::fileName(blocked));
+  fs::create_directory(zone / recordfile::fileName(blocked));
+  const std::string stale = recordfile::fileName(gone) + ".0123456789abcdef.tmp";
+  const std::string fresh = recordfile::fileName(cut) + ".fedcba9876543210.tmp";
+  for (const std::string& name : {stale, fresh}) ASSERT_TRUE(util::write_file_atomically(zone / name, "{\"fie"));
+  fs::last_write_time(zone / stale, fs::last_write_time(zone / stale) - std::chrono::hours(1));
   ASSERT_EQ(::mkfifo((zone / "day_PEER_2020-01-01.json").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", zone / "day_PEER_2020-01-02.json");
   ASSERT_TRUE(util::write_file_atomically(tmp / "outside", "precious"));
@@ -212,12 +230,48 @@ TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
   fs::create_symlink(tmp / "outside", zone / (recordfile::fileName(cut) + ".tmp"));
 
   const Value a2 = launch(a, records);
-  EXPECT_TRUE(text(a2, "status").ends_with("); 3 days could not be restored")) << util::json::write(a2);
+  EXPECT_TRUE(text(a2, "status").starts_with("iCloud: 1 record could not be saved (")) << util::json::write(a2);
+  EXPECT_TRUE(text(a2, "status").ends_with(": Is a directory; 5 days could not be restored")) << util::json::write(a2);
   EXPECT_TRUE(logged(a2, "cloud restore: skipped \"day_PEER_2020-01-01\": ")) << util::json::write(a2);
   EXPECT_TRUE(logged(a2, "cloud restore: skipped \"day_PEER_2020-01-02\": ")) << util::json::write(a2);
   EXPECT_TRUE(logged(a2, "cloud restore: skipped \"" + cut + "\": ")) << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud restore: skipped \"day_PHONE\": a device id of 250 bytes makes record file names"))
+      << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud: " + blocked + ": Is a directory")) << util::json::write(a2);
   EXPECT_EQ(util::read_file(tmp / "outside").value(), "precious");
-  EXPECT_EQ(dayFiles(zone, idA), daysOfA);  // the cut-off and the deleted day written again
+  auto expected = daysOfA;
+  expected[blocked] = "";  // a folder reads as nothing
+  EXPECT_EQ(dayFiles(zone, idA), expected);  // the cut-off and the deleted day written again
+  EXPECT_FALSE(fs::exists(zone / stale));
+  EXPECT_TRUE(fs::exists(zone / fresh));  // a write that may still be under way
+
+  fs::remove(zone / recordfile::fileName(blocked));
+  const Value a3 = launch(a, records);
+  EXPECT_TRUE(text(a3, "status").starts_with("iCloud: up to date (")) << util::json::write(a3);
+  EXPECT_TRUE(text(a3, "status").ends_with("); 3 days could not be restored")) << util::json::write(a3);
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);
+}
+
+// The record folder may be a link the user made; History inside it never:
+// a launch that finds a link there reads and writes nothing through it and
+// says so.
+TEST_F(CloudSyncEndToEnd, HistoryThatIsALinkIsRefusedInARecordFolderThatIsOne) {
+  const Mac a = makeMac(tmp / "a", 1, "e4e4e4e4e4e4e4e4e4e4e4e4e4e4e4e4", now);
+  fs::create_directory_symlink(records, tmp / "records-link");
+  const Value a1 = launch(a, tmp / "records-link");
+  ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
+  EXPECT_FALSE(dayFiles(zone, text(a1, "macID")).empty());
+
+  const fs::path elsewhere = tmp / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::rename(zone, tmp / "history-aside");
+  fs::create_directory_symlink(elsewhere, zone);
+  const Value a2 = launch(a, tmp / "records-link");
+  EXPECT_EQ(text(a2, "status"), "iCloud: not syncing, History is a link") << util::json::write(a2);
+  EXPECT_TRUE(logged(a2, "cloud: " + (tmp / "records-link" / "History").string() +
+                             ": a symbolic link; nothing is read or written through it"))
+      << util::json::write(a2);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 }  // namespace
