@@ -327,10 +327,13 @@ void CloudWriter::upToDateExit() {
   if (unrestoredDays_ > 1) line += QString::fromLatin1(kUnrestoredMany).arg(unrestoredDays_);
   setStatusLine(line);
   std::string summary = "cloud: uploaded " + std::to_string(round_->saved) + " records";
-  if (!unsaved.empty()) {
-    summary += ", " + std::to_string(unsaved.size()) + " could not be saved";
-    scheduleRetry();
-  }
+  if (!unsaved.empty()) summary += ", " + std::to_string(unsaved.size()) + " could not be saved";
+  // A retry soon for records that failed anew; the same ones failing again
+  // (a folder in the way, a name too long) wait for the hourly round.
+  std::set<std::string> names;
+  for (const auto& entry : unsaved) names.insert(entry.first);
+  if (!names.empty() && names != lastUnsaved_) scheduleRetry();
+  lastUnsaved_ = std::move(names);
   services_.log.info(summary);
   endRound();
 }

@@ -1,6 +1,6 @@
 // The application's side of cloud sync. `CloudWriter` decides when a sync
 // round runs (10 s after start, hourly, a minute after new data, 300 s after a
-// failure, at once on request), runs at most one round at a time, and shows
+// failure or after records failed anew, at once on request), runs at most one round at a time, and shows
 // how sync stands in one status line.
 //
 // A round: check the account, create the zone "History" once, read the zone
@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,7 @@ class CloudWriter final : public QObject {
   std::function<void()> onRestore_;
   bool restored_ = false;
   std::size_t unrestoredDays_ = 0;  // of the last restore
+  std::set<std::string> lastUnsaved_;  // records the last finished upload could not save
   bool running_ = false;
   bool again_ = false;
   std::optional<platform::Clock::TimePoint> lastRound_;  // none: the distant past

@@ -184,6 +184,14 @@ TEST(CloudWriterRoundTest, RecordsThatCannotBeSavedAreNamedInTheStatusAndNeverHo
   EXPECT_TRUE(rig.writer->hasPendingRetry());
   EXPECT_TRUE(rig.log.contains("cloud: uploaded " + std::to_string(names.size() - 3) + " records, 3 could not be saved"));
 
+  // The retry finds the same records failing: the next try waits for the
+  // hourly round.
+  rig.clock.advance(CloudWriter::kRetryDelay);
+  ASSERT_TRUE(rig.settle());
+  EXPECT_EQ(rig.rounds, 2);
+  EXPECT_TRUE(rig.writer->statusLine().startsWith("iCloud: 3 records could not be saved ("));
+  EXPECT_FALSE(rig.writer->hasPendingRetry());
+
   // The folders go; the long name stays: one record left, named.
   for (const char* blocked : {"day_M_000", "day_M_001"}) fs::remove(rig.zone() / recordfile::fileName(blocked));
   ASSERT_TRUE(rig.round());
