@@ -208,8 +208,10 @@ TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
   const std::string gone = std::next(daysOfA.begin())->first;
   const std::string blocked = std::next(daysOfA.begin(), 2)->first;
   std::string phoneDay = daysOfA.at(gone);
-  for (auto [from, to] : {std::pair<std::string, std::string>{"{\"text\":\"" + idA + "\"}", "{\"text\":\"" + std::string(250, 'P') + "\"}"},
-                          {"{\"text\":\"mac\"}", "{\"text\":\"ios\"}"}}) {
+  const std::pair<std::string, std::string> phoneFields[] = {
+      {"{\"text\":\"" + idA + "\"}", "{\"text\":\"" + std::string(250, 'P') + "\"}"},
+      {"{\"text\":\"mac\"}", "{\"text\":\"ios\"}"}};
+  for (const auto& [from, to] : phoneFields) {
     const std::size_t at = phoneDay.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     phoneDay.replace(at, from.size(), to);

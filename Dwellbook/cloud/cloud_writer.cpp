@@ -250,7 +250,7 @@ void CloudWriter::afterPage(const std::optional<std::string>& reply) {
   auto page = decodePage(*reply);
   if (!page) return offlineExit(page.error());
   std::erase_if(page->records, [this](const Pending& p) { return round_->unsaved.contains(p.name); });
-  if (page->records.empty()) return upToDateExit();
+  if (page->records.empty()) return uploadedExit();
   upload(std::move(*page));
 }
 
@@ -277,7 +277,9 @@ void CloudWriter::upload(Page page) {
 
 void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                             const std::map<std::string, Pending>& byName) {
-  if (!results) return zoneRefused(results.error()) ? refusedExit(results.error()) : offlineExit(results.error().description);
+  if (!results) {
+    return zoneRefused(results.error()) ? refusedExit(results.error()) : offlineExit(results.error().description);
+  }
   std::vector<Pending> saved;
   bool gone = false;
   for (const RecordSaveResult& result : *results) {
@@ -303,12 +305,12 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
 
 void CloudWriter::afterAcknowledge() {
   if (round_->more && ++round_->pages < kMaxPages) return fetchPage();
-  upToDateExit();
+  uploadedExit();
 }
 
 // The end of a round that reached the end of its upload: up to date, or how
 // many records could not be saved.
-void CloudWriter::upToDateExit() {
+void CloudWriter::uploadedExit() {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(
       std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch()).count());
   const QString time = options_.locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(')');
@@ -352,8 +354,8 @@ void CloudWriter::failedExit(const CloudError& error) {
 }
 
 void CloudWriter::refusedExit(const CloudError& error) {
-  // No retry: a link stays until the user moves it; the hourly round, or
-  // "Sync now", looks again.
+  // No retry: a link stays until the user moves it; the hourly round, or a
+  // round for new data, looks again.
   setStatusLine(QString::fromLatin1(error.code == kZoneIsLink ? kZoneIsLinkLine : kZoneNotAFolderLine));
   services_.log.error("cloud: " + error.description);
   endRound();

@@ -159,7 +159,7 @@ class CloudWriter final : public QObject {
   void afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                  const std::map<std::string, Pending>& byName);
   void afterAcknowledge();
-  void upToDateExit();
+  void uploadedExit();
   void offlineExit(const std::string& description);
   // For a failure of a whole call: refused zone, zone gone, else offline.
   void failedExit(const CloudError& error);

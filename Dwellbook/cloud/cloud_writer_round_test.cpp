@@ -159,7 +159,9 @@ TEST(CloudWriterRoundTest, RecordsThatCannotBeSavedAreNamedInTheStatusAndNeverHo
   WriterRig rig;
   const std::string longName = "day_" + std::string(250, 'A') + "_2025-03-01";
   std::vector<std::string> names = {longName, "day_M_000", "day_M_001"};
-  for (int i = 2; i < 250; ++i) names.push_back("day_M_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+  for (int i = 2; i < 250; ++i) {
+    names.push_back("day_M_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+  }
   rig.kit.setPageSource([&names](const std::string& request) { return pageOf(names, request); });
   for (const char* blocked : {"day_M_000", "day_M_001"}) {
     fs::create_directories(rig.zone() / recordfile::fileName(blocked));
@@ -182,7 +184,8 @@ TEST(CloudWriterRoundTest, RecordsThatCannotBeSavedAreNamedInTheStatusAndNeverHo
     EXPECT_TRUE(fs::is_regular_file(rig.zone() / recordfile::fileName(names[i]))) << names[i];
   }
   EXPECT_TRUE(rig.writer->hasPendingRetry());
-  EXPECT_TRUE(rig.log.contains("cloud: uploaded " + std::to_string(names.size() - 3) + " records, 3 could not be saved"));
+  EXPECT_TRUE(
+      rig.log.contains("cloud: uploaded " + std::to_string(names.size() - 3) + " records, 3 could not be saved"));
 
   // The retry finds the same records failing: the next try waits for the
   // hourly round.

@@ -43,7 +43,9 @@ std::optional<CloudError> saveOne(const ZoneFolder& zone, Record record, const s
     auto bytes = readOwnAsset(asset->file);
     if (!bytes) return CloudError{0, "asset " + field + ": " + bytes.error()};
     const std::string name = recordfile::assetFileName(record.name, field);
-    if (auto written = zone.write(name, *bytes); !written) return CloudError{0, "asset " + field + ": " + written.error()};
+    if (auto written = zone.write(name, *bytes); !written) {
+      return CloudError{0, "asset " + field + ": " + written.error()};
+    }
     asset->file = name;
     kept.insert(name);
   }
@@ -152,8 +154,8 @@ std::expected<std::vector<RecordSaveResult>, CloudError> saveRecords(const std::
   for (auto& record : records) {
     std::string name = record.name;
     auto it = assets.find(recordfile::assetPrefix(name));
-    std::optional<CloudError> error = opened ? saveOne(*opened, std::move(record), it == assets.end() ? kNone : it->second)
-                                             : opened.error();
+    const std::vector<std::string>& before = it == assets.end() ? kNone : it->second;
+    std::optional<CloudError> error = opened ? saveOne(*opened, std::move(record), before) : opened.error();
     results.push_back({std::move(name), std::move(error)});
   }
   return results;
