@@ -140,6 +140,11 @@ void Application::launch() {
 
 void Application::reopen() { window_->show(); }
 
+void Application::stop() {
+  kit_->stop();
+  if (webServer_) webServer_->stop();
+}
+
 void Application::showTickError() {
   const std::optional<std::string> error = kit_->tickError();
   if (error) log_.error("collect: " + *error);

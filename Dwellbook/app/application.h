@@ -109,6 +109,10 @@ class Application final : public QObject {
   void launch();
   // The application was opened again while running: the panel window.
   void reopen();
+  // Quitting, once the event loop has returned: no new work starts (no
+  // collect tick, no request to the web server). Returns at once; what runs
+  // still is waited for by the destructor.
+  void stop();
   // Carries out a menu command.
   void run(Command command);
 

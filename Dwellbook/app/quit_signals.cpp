@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <string>
+#include <thread>
+
+#include "Dwellbook/platform/log.h"
 
 namespace dwellbook::app {
 
@@ -38,6 +42,18 @@ QObject* watchQuitSignals(std::function<void()> quit, QObject* parent) {
   });
   QObject::connect(notifier, &QObject::destroyed, [fd] { close(fd); });
   return notifier;
+}
+
+void endProcessAfter(std::chrono::milliseconds bound, int status) {
+  // A thread of its own, not a timer of the clock: the main thread is the
+  // one that may be waiting, and the event loop has ended.
+  std::thread([bound, status] {
+    std::this_thread::sleep_for(bound);
+    platform::StderrLogSink sink;
+    platform::Logger(sink, "panel").error("quit: still taking down after " + std::to_string(bound.count()) +
+                                          " ms (work waiting on the history?); ending without it");
+    ::_exit(status);
+  }).detach();
 }
 
 }  // namespace dwellbook::app

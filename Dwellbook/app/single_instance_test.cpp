@@ -1,5 +1,6 @@
-// One instance per data folder: the folder's lock, the private folder of the
-// socket, and a launch never talking to a socket another user owns.
+// One instance per data folder: the folder's lock and who it names, the
+// private folder of the socket, a launch never talking to a socket another
+// user owns, and a launch waiting for an instance that is ending.
 #include "Dwellbook/app/single_instance.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <QLocalServer>
+#include <thread>
 
+#include "util/atomic_file.h"
 #include "util/testing/temp_dir.h"
 
 namespace dwellbook::app {
@@ -41,6 +44,28 @@ TEST(DataFolderLock, OneHolderAtATimeUntilItGoes) {
   EXPECT_NE(why.find("missing/Dwellbook.lock"), std::string::npos) << why;
 }
 
+TEST(DataFolderLock, TheFileNamesTheHolderAndWhetherItIsEnding) {
+  using Holder = DataFolderLock::Holder;
+  util::testing::TempDir tmp;
+  EXPECT_EQ(DataFolderLock::holder(tmp.path()), std::nullopt);  // no file
+  DataFolderLock lock;
+  ASSERT_EQ(lock.take(tmp.path()), Outcome::kHeld);
+  EXPECT_EQ(DataFolderLock::holder(tmp.path()), (Holder{.pid = ::getpid(), .ending = false}));
+  lock.markEnding();
+  EXPECT_EQ(DataFolderLock::holder(tmp.path()), (Holder{.pid = ::getpid(), .ending = true}));
+
+  // What another writer (an older version: nothing) or a write of the moment
+  // leaves names nobody.
+  const fs::path file = tmp.path() / DataFolderLock::kFileName;
+  for (const char* text : {"", "\n", "123", "123 ending", "123\n ending\n", "-5\n", "0\n", "12x\n", "123 quitting\n",
+                           "99999999999999999999\n"}) {
+    ASSERT_TRUE(util::write_file_atomically(file, text));
+    EXPECT_EQ(DataFolderLock::holder(tmp.path()), std::nullopt) << '"' << text << '"';
+  }
+  ASSERT_TRUE(util::write_file_atomically(file, "123 ending\n"));
+  EXPECT_EQ(DataFolderLock::holder(tmp.path()), (Holder{.pid = 123, .ending = true}));
+}
+
 TEST(SingleInstance, AFolderHeldByAnotherInstanceIsRefusedAlsoWhenReplacing) {
   util::testing::TempDir tmp;
   DataFolderLock other;
@@ -48,7 +73,7 @@ TEST(SingleInstance, AFolderHeldByAnotherInstanceIsRefusedAlsoWhenReplacing) {
   // Nobody listens to be asked (another runtime folder, a socket that failed).
   SingleInstance launch(tmp.path(), QString::fromStdString((tmp.path() / "sock").string()));
   EXPECT_EQ(launch.claim(false), SingleInstance::Claim::kHeldElsewhere);
-  EXPECT_EQ(launch.claim(true, 300ms), SingleInstance::Claim::kHeldElsewhere);
+  EXPECT_EQ(launch.claim(true, 300ms), SingleInstance::Claim::kNotEnded);
   EXPECT_FALSE(fs::exists(tmp.path() / "sock"));  // nothing of the holder's touched, no socket made
 }
 
@@ -63,6 +88,44 @@ TEST(SingleInstance, ARelaunchTakesOverOnceTheFolderIsLetGo) {
   old.reset();
   SingleInstance relaunched(tmp.path(), name);
   EXPECT_EQ(relaunched.claim(true, 300ms), SingleInstance::Claim::kFirst);
+}
+
+// Quitting, the instance stops listening: a launch of that moment waits for
+// it to end (here past its patience) rather than handing over to it, and
+// takes over once it has.
+TEST(SingleInstance, ALaunchWhileTheInstanceQuitsWaitsForItToEnd) {
+  util::testing::TempDir tmp;
+  const fs::path socket = tmp.path() / "sock";
+  auto old = std::make_unique<SingleInstance>(tmp.path(), QString::fromStdString(socket.string()));
+  ASSERT_EQ(old->claim(false), SingleInstance::Claim::kFirst);
+  old->leave();
+  EXPECT_FALSE(fs::exists(socket));
+
+  SingleInstance launch(tmp.path(), QString::fromStdString(socket.string()));
+  EXPECT_EQ(launch.claim(false, 300ms), SingleInstance::Claim::kNotEnded);
+  EXPECT_EQ(launch.holder(), (DataFolderLock::Holder{.pid = ::getpid(), .ending = true}));
+  old.reset();
+  EXPECT_EQ(launch.claim(false), SingleInstance::Claim::kFirst);
+  EXPECT_TRUE(fs::exists(socket));
+  EXPECT_EQ(launch.holder(), (DataFolderLock::Holder{.pid = ::getpid(), .ending = false}));
+}
+
+// A relaunch waits for as long as the old instance takes within its
+// patience, past the two seconds a plain launch gives an instance that
+// does not answer.
+TEST(SingleInstance, ARelaunchWaitsForTheOldInstanceWithinItsPatience) {
+  util::testing::TempDir tmp;
+  auto old = std::make_unique<DataFolderLock>();
+  ASSERT_EQ(old->take(tmp.path()), Outcome::kHeld);
+  std::thread ending([&] {
+    std::this_thread::sleep_for(3s);
+    old.reset();
+  });
+  SingleInstance relaunched(tmp.path(), QString());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(relaunched.claim(true, 60s), SingleInstance::Claim::kFirst);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+  ending.join();
 }
 
 TEST(PrivateSocketFolder, OnlyAFolderOfThisUsersAloneIsUsed) {
