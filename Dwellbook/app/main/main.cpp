@@ -121,11 +121,13 @@ int main(int argc, char** argv) {
   const int status = QApplication::exec();
 
   // Quitting. A launch from now on (the relaunch above all) waits for this
-  // process to end; nothing new starts; the settings are on disk before
-  // anything is waited for, and the waiting is bounded.
+  // process to end. The settings are on disk before anything may wait, and
+  // the waiting is bounded: the window goes (its frame saved, which a trim
+  // under way may delay), then the parts in order.
   instance.leave();
-  application.stop();
   settingsFile.sync();
   app::endProcessAfter(app::kQuitBound, status);
-  return status;  // the parts go in order, the window's frame saved as it goes
+  application.stop();
+  settingsFile.sync();
+  return status;
 }
