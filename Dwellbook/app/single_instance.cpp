@@ -1,6 +1,7 @@
 #include "Dwellbook/app/single_instance.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,14 +41,19 @@ std::string notPrivate(const fs::path& folder) {
   return {};
 }
 
+// Whether the process `pid` is still there (a stopped one too).
+bool alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(std::exchange(other.writable_, false)) {}
 
 DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    writable_ = std::exchange(other.writable_, false);
   }
   return *this;
 }
@@ -183,7 +189,9 @@ SingleInstance::Claim SingleInstance::claim(bool replace, std::chrono::milliseco
       else if (holder && holder->pid != replaced && !holder->ending && askRunning()) return Claim::kAlreadyRunning;
     } else {
       if (askRunning()) return Claim::kAlreadyRunning;
-      if (holder && holder->ending) waitingForAnEnd = true;
+      // The mark of an instance that ended (the lock held now by an older
+      // version, which names nobody) is no reason to wait.
+      if (holder && holder->ending && alive(holder->pid)) waitingForAnEnd = true;
     }
     if (std::chrono::steady_clock::now() - start >= (waitingForAnEnd ? patience : kHandOverPatience)) {
       return waitingForAnEnd ? Claim::kNotEnded : Claim::kHeldElsewhere;

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocalServer>
+#include <fstream>
 #include <thread>
 
 #include "util/atomic_file.h"
@@ -70,6 +72,13 @@ TEST(SingleInstance, AFolderHeldByAnotherInstanceIsRefusedAlsoWhenReplacing) {
   util::testing::TempDir tmp;
   DataFolderLock other;
   ASSERT_EQ(other.take(tmp.path()), Outcome::kHeld);
+  // The mark an instance that has ended left (an older version holding the
+  // lock now writes none) is no reason to wait for the holder.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  std::ofstream(tmp.path() / DataFolderLock::kFileName) << gone << " ending\n";
   // Nobody listens to be asked (another runtime folder, a socket that failed).
   SingleInstance launch(tmp.path(), QString::fromStdString((tmp.path() / "sock").string()));
   EXPECT_EQ(launch.claim(false), SingleInstance::Claim::kHeldElsewhere);
