@@ -195,6 +195,15 @@ TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
   EXPECT_EQ(first.exitCode(), 0);
 }
 
+// Whether process `pid` has `file` open.
+bool hasOpen(pid_t pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    if (fs::read_symlink(entry.path(), ec) == file) return true;
+  }
+  return false;
+}
+
 // What the relaunch does, in the test's process (its message box through
 // the alerts seam), against the real program: the old instance stopped for
 // good, still holding the folder.
@@ -248,7 +257,10 @@ TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
 
   QProcess old;
   ASSERT_TRUE(startListening(old, env, runtime));
-  QThread::msleep(2000);  // launched: its first tick and the panel's wait on the history
+  // Launched: its first tick has the history open and waits on it, as the
+  // panel's requests soon do behind it.
+  ASSERT_TRUE(waitFor([&] { return hasOpen(static_cast<pid_t>(old.processId()), data / "history.sqlite"); }, 60s));
+  QThread::msleep(1000);
   QProcess replacing;
   replacing.setProcessEnvironment(env);
   replacing.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -259,7 +271,7 @@ TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
   ASSERT_TRUE(old.waitForFinished(60000));
   EXPECT_EQ(old.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(old.exitCode(), 0);
-  // Held for as long as the history stays held before; bounded now.
+  // Bounded: it used to last for as long as the history stayed held.
   EXPECT_LT(std::chrono::steady_clock::now() - quitting, 30s);
 
   ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
