@@ -29,6 +29,12 @@ void blockQuitSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+bool quitSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1;
+}
+
 QObject* watchQuitSignals(std::function<void()> quit, QObject* parent) {
   const sigset_t set = quitSignals();
   const int fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);

@@ -23,6 +23,11 @@ namespace dwellbook::app {
 // afterwards; call first thing in main.
 void blockQuitSignals();
 
+// Whether either signal has arrived and waits, blocked, to be read: a wait
+// before the event loop runs (a relaunch waiting for the old instance) ends
+// early on it.
+bool quitSignalPending();
+
 // Runs `quit` on the main thread when either signal arrives. Null when the
 // descriptor cannot be made (the signals then stay blocked).
 QObject* watchQuitSignals(std::function<void()> quit, QObject* parent);

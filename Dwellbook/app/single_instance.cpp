@@ -18,6 +18,8 @@
 #include <system_error>
 #include <utility>
 
+#include "Dwellbook/app/quit_signals.h"
+
 namespace dwellbook::app {
 
 namespace fs = std::filesystem;
@@ -193,6 +195,9 @@ SingleInstance::Claim SingleInstance::claim(bool replace, std::chrono::milliseco
       // version, which names nobody) is no reason to wait.
       if (holder && holder->ending && alive(holder->pid)) waitingForAnEnd = true;
     }
+    // Asked to end meanwhile (the session ending): it does, as a launch that
+    // found the folder held.
+    if (quitSignalPending()) return Claim::kHeldElsewhere;
     if (std::chrono::steady_clock::now() - start >= (waitingForAnEnd ? patience : kHandOverPatience)) {
       return waitingForAnEnd ? Claim::kNotEnded : Claim::kHeldElsewhere;
     }

@@ -4,6 +4,7 @@
 #include "Dwellbook/app/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,26 @@ TEST(SingleInstance, ARelaunchWaitsForTheOldInstanceWithinItsPatience) {
   EXPECT_EQ(relaunched.claim(true, 60s), SingleInstance::Claim::kFirst);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
   ending.join();
+}
+
+// SIGTERM while a relaunch waits (blocked, as the program blocks it from the
+// start): the wait ends at once.
+TEST(SingleInstance, ARelaunchAskedToEndStopsWaiting) {
+  util::testing::TempDir tmp;
+  DataFolderLock old;
+  ASSERT_EQ(old.take(tmp.path()), Outcome::kHeld);
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &before), 0);
+  pthread_kill(pthread_self(), SIGTERM);
+  SingleInstance relaunched(tmp.path(), QString());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(relaunched.claim(true, 60s), SingleInstance::Claim::kHeldElsewhere);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  const timespec none{};
+  EXPECT_EQ(sigtimedwait(&term, nullptr, &none), SIGTERM);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 TEST(PrivateSocketFolder, OnlyAFolderOfThisUsersAloneIsUsed) {
