@@ -24,9 +24,18 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::post(std::move_only_function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (!taking_) return;  // dropped outside the lock, as the task goes
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
+}
+
+void ThreadPool::stopTaking() {
+  std::deque<std::move_only_function<void()>> dropped;
+  std::lock_guard lock(mutex_);
+  taking_ = false;
+  dropped.swap(queue_);
+  // `dropped` goes after the lock: a task's captures may post again.
 }
 
 void ThreadPool::work() {

@@ -24,8 +24,15 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // Queues `task`; it runs once on some worker. A task must not throw.
+  // Queues `task`; it runs once on some worker (none once the pool has
+  // stopped taking tasks). A task must not throw.
   void post(std::move_only_function<void()> task);
+
+  // Drops the tasks not started yet and every one posted from now on (the
+  // future of a dropped submit() holds a broken promise, so a wait for it
+  // returns at once); tasks under way run on, and the destructor still joins
+  // them. For an owner that is going and has no use for work it queued.
+  void stopTaking();
 
   // Queues `fn` and returns the future of its result; an exception thrown by
   // `fn` is stored in the future.
@@ -47,6 +54,7 @@ class ThreadPool {
   std::condition_variable wake_;
   std::deque<std::move_only_function<void()>> queue_;
   bool stopping_ = false;
+  bool taking_ = true;
   std::vector<std::thread> threads_;
 };
 

@@ -27,6 +27,29 @@ TEST(ThreadPool, DestructorRunsQueuedTasks) {
   EXPECT_EQ(ran.load(), 50);
 }
 
+// An owner that is going: the task under way finishes, the queued ones and
+// later ones never run, and a wait for a dropped one returns.
+TEST(ThreadPool, StopTakingDropsWhatHasNotStarted) {
+  std::atomic<int> ran{0};
+  std::latch started(1), release(1);
+  {
+    ThreadPool pool(1);
+    pool.post([&] {
+      started.count_down();
+      release.wait();
+      ran++;
+    });
+    started.wait();
+    auto queued = pool.submit([&] { ran++; });
+    pool.stopTaking();
+    auto later = pool.submit([&] { ran++; });
+    later.wait();
+    EXPECT_THROW(queued.get(), std::future_error);
+    release.count_down();
+  }
+  EXPECT_EQ(ran.load(), 1);
+}
+
 TEST(ParallelFor, VisitsEveryIndexOnceWithinWidth) {
   ThreadPool pool(8);
   std::vector<std::atomic<int>> seen(100);

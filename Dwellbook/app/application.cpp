@@ -96,14 +96,8 @@ Application::Application(Machine machine, Where where, QObject* parent)
 }
 
 Application::~Application() {
-  // Nothing may call into the panel while the parts go, in any order.
-  kit_->setOnChange({});
-  kit_->setOnNewData({});
-  cloud_->setOnRestore({});
+  stop();
   webServer_.reset();
-  optionsSection_.reset();
-  tray_.reset();
-  window_.reset();
 }
 
 void Application::launch() {
@@ -131,7 +125,7 @@ void Application::launch() {
   // 5.
   cloud_->start();
   // 6.
-  updates_ = std::make_unique<Updates>(machine_.updater, [this] { return window_->isVisible(); });
+  updates_ = std::make_unique<Updates>(machine_.updater, [this] { return window_ && window_->isVisible(); });
   // 7.
   if (settings.flag(keys::kBrowserAccess)) webServer().start();
   // 8.
@@ -139,6 +133,18 @@ void Application::launch() {
 }
 
 void Application::reopen() { window_->show(); }
+
+void Application::stop() {
+  // Nothing may call into the panel while the parts go, in any order.
+  kit_->setOnChange({});
+  kit_->setOnNewData({});
+  cloud_->setOnRestore({});
+  kit_->stop();
+  if (webServer_) webServer_->stop();
+  optionsSection_.reset();
+  tray_.reset();
+  window_.reset();
+}
 
 void Application::showTickError() {
   const std::optional<std::string> error = kit_->tickError();

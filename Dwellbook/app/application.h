@@ -109,6 +109,11 @@ class Application final : public QObject {
   void launch();
   // The application was opened again while running: the panel window.
   void reopen();
+  // Quitting, once the event loop has returned: no new work starts (no
+  // collect tick, no request to the web server), and the window (its frame
+  // saved) and the tray go. What runs still is waited for by the
+  // destructor. Nothing of the application may be used afterwards.
+  void stop();
   // Carries out a menu command.
   void run(Command command);
 

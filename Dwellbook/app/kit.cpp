@@ -8,7 +8,12 @@ namespace dwellbook::app {
 
 Kit::Kit(KitCalls& calls, platform::Clock& clock, QObject* parent) : QObject(parent), calls_(calls), clock_(clock) {}
 
-Kit::~Kit() = default;
+Kit::~Kit() { stop(); }
+
+void Kit::stop() {
+  timer_.reset();
+  queue_.stopTaking();
+}
 
 void Kit::start(const std::string& dataFolder, const std::string& country) {
   calls_.init(dataFolder, country);

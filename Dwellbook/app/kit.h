@@ -35,7 +35,7 @@ class Kit final : public QObject {
 
   // `calls` and `clock` must outlive the kit.
   Kit(KitCalls& calls, platform::Clock& clock, QObject* parent = nullptr);
-  // Runs the ticks already queued, then stops the queue.
+  // Stops (below), then waits for the tick under way.
   ~Kit() override;
 
   // Once, from the launch: initialises the kit, runs the first collect tick
@@ -47,6 +47,13 @@ class Kit final : public QObject {
   // (a cloud round soon). Either may be empty; setting one replaces it.
   void setOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
   void setOnNewData(std::function<void()> callback) { onNewData_ = std::move(callback); }
+
+  // Quitting: no tick starts any more. The minute's ticks stop, and the
+  // ticks queued but not started are dropped, as is any asked for later (a
+  // collectNow() then returns at once): each would wait out a history
+  // another program holds before the application could end. What they
+  // would have collected stays in the streams for the next launch.
+  void stop();
 
   // Queues one collect tick behind any running one and waits for it, so that
   // what is read next reflects the streams as they are now. Never on the

@@ -1,6 +1,7 @@
 #include "Dwellbook/app/single_instance.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,14 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "Dwellbook/app/quit_signals.h"
 
 namespace dwellbook::app {
 
@@ -38,14 +43,19 @@ std::string notPrivate(const fs::path& folder) {
   return {};
 }
 
+// Whether the process `pid` is still there (a stopped one too).
+bool alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(std::exchange(other.writable_, false)) {}
 
 DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    writable_ = std::exchange(other.writable_, false);
   }
   return *this;
 }
@@ -60,6 +70,7 @@ DataFolderLock::Outcome DataFolderLock::take(const fs::path& folder, std::string
   // Close-on-exec: a program this one starts (a relaunch above all) must not
   // hold the lock after this process ends.
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool writable = fd >= 0;
   if (fd < 0) {
     const int error = errno;
     // A folder that cannot be written still has its lock when the file is there.
@@ -77,7 +88,40 @@ DataFolderLock::Outcome DataFolderLock::take(const fs::path& folder, std::string
     return Outcome::kUnavailable;
   }
   fd_ = fd;
+  writable_ = writable;
+  writeHolder(false);
   return Outcome::kHeld;
+}
+
+void DataFolderLock::markEnding() {
+  if (fd_ >= 0) writeHolder(true);
+}
+
+void DataFolderLock::writeHolder(bool ending) {
+  if (!writable_) return;  // a folder that cannot be written: the holder stays unknown
+  const std::string line = std::to_string(::getpid()) + (ending ? " ending\n" : "\n");
+  // Written over what was there, then cut to length: a reader of the moment
+  // between sees a line that does not parse, and takes the holder as unknown.
+  if (::pwrite(fd_, line.data(), line.size(), 0) == static_cast<ssize_t>(line.size())) {
+    (void)::ftruncate(fd_, static_cast<off_t>(line.size()));
+  }
+}
+
+std::optional<DataFolderLock::Holder> DataFolderLock::holder(const fs::path& folder) {
+  const int fd = ::open((folder / kFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  char text[32];
+  const ssize_t size = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (size <= 1 || text[size - 1] != '\n') return std::nullopt;
+  const std::string_view line(text, static_cast<std::size_t>(size - 1));
+  const std::string_view digits = line.substr(0, line.find(' '));
+  const std::string_view rest = line.substr(digits.size());
+  Holder holder{.ending = rest == " ending"};
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), holder.pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || holder.pid <= 0) return std::nullopt;
+  if (!rest.empty() && !holder.ending) return std::nullopt;
+  return holder;
 }
 
 std::expected<fs::path, std::string> privateSocketFolder(const char* runtime, const fs::path& temp) {
@@ -131,13 +175,32 @@ SingleInstance::Claim SingleInstance::claim(bool replace, std::chrono::milliseco
   if (!replace && askRunning()) return Claim::kAlreadyRunning;
   // The folder first: nothing of a running instance (its socket above all)
   // is touched before this process holds the folder. A relaunched instance
-  // waits here for the old one to end.
-  const auto until = std::chrono::steady_clock::now() + (replace ? patience : kHandOverPatience);
+  // waits here for the old one to end; so does a launch that finds the
+  // holder quitting.
+  const auto start = std::chrono::steady_clock::now();
+  bool waitingForAnEnd = replace;
+  std::optional<pid_t> replaced;  // the holder a relaunch waits for
   std::string why;
   DataFolderLock::Outcome outcome;
   while ((outcome = lock_.take(folder_, &why)) == DataFolderLock::Outcome::kBusy) {
-    if (!replace && askRunning()) return Claim::kAlreadyRunning;
-    if (std::chrono::steady_clock::now() >= until) return Claim::kHeldElsewhere;
+    const std::optional<DataFolderLock::Holder> holder = DataFolderLock::holder(folder_);
+    if (replace) {
+      // Another instance took the folder over from the one replaced (a
+      // launch that waited for it too): that one is the application now.
+      if (!replaced && holder) replaced = holder->pid;
+      else if (holder && holder->pid != replaced && !holder->ending && askRunning()) return Claim::kAlreadyRunning;
+    } else {
+      if (askRunning()) return Claim::kAlreadyRunning;
+      // The mark of an instance that ended (the lock held now by an older
+      // version, which names nobody) is no reason to wait.
+      if (holder && holder->ending && alive(holder->pid)) waitingForAnEnd = true;
+    }
+    // Asked to end meanwhile (the session ending): it does, as a launch that
+    // found the folder held.
+    if (quitSignalPending()) return Claim::kHeldElsewhere;
+    if (std::chrono::steady_clock::now() - start >= (waitingForAnEnd ? patience : kHandOverPatience)) {
+      return waitingForAnEnd ? Claim::kNotEnded : Claim::kHeldElsewhere;
+    }
     QThread::msleep(100);
   }
   if (outcome == DataFolderLock::Outcome::kUnavailable) problem_ = "no lock on the data folder: " + why;
@@ -146,6 +209,12 @@ SingleInstance::Claim SingleInstance::claim(bool replace, std::chrono::milliseco
     problem_ += "no local socket; opening the application again will not bring its window back";
   }
   return Claim::kFirst;
+}
+
+void SingleInstance::leave() {
+  // The socket file goes with the server: a launch finds nobody to ask.
+  server_.reset();
+  lock_.markEnding();
 }
 
 bool SingleInstance::listen() {

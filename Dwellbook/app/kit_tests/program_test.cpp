@@ -1,6 +1,8 @@
 // The program itself, started as a person starts it (offscreen here): the
 // first launch registers the login item and listens for a second launch,
-// which asks it to show its window and ends; SIGTERM quits it cleanly.
+// which asks it to show its window and ends; SIGTERM quits it cleanly. A
+// relaunch outlasts an old instance whose quit waits on a history another
+// program holds, and gives up, saying so, on one that never ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,9 +16,15 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <optional>
 
+#include "Dwellbook/app/launch_claim.h"
 #include "Dwellbook/app/single_instance.h"
+#include "Dwellbook/app/testing/fakes.h"
+#include "Dwellbook/platform/testing/recording_log.h"
+#include "collector/testing/demo_home.h"
+#include "collector/testing/sqlite_probe.h"
 #include "util/atomic_file.h"
 #include "util/testing/temp_dir.h"
 
@@ -172,12 +180,10 @@ TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
   ASSERT_TRUE(startListening(first, env, runtime));
   const std::optional<fs::path> socket = instanceSocket(runtime);
 
-  // A relaunch whose old instance does not end: it gives up and ends.
+  // A launch that cannot find the socket (another runtime folder): it ends.
   QByteArray errors;
-  EXPECT_EQ(runToEnd(env, {"--replace"}, &errors), 1);
+  EXPECT_EQ(runToEnd(environment(tmp.path(), privateFolder(tmp.path(), "run2")), {}, &errors), 1);
   EXPECT_NE(errors.indexOf("another Dwellbook is running over"), -1) << errors.toStdString();
-  // A launch that cannot find the socket (another runtime folder): it ends too.
-  EXPECT_EQ(runToEnd(environment(tmp.path(), privateFolder(tmp.path(), "run2")), {}), 1);
 
   // The first runs on, still the one that answers.
   EXPECT_EQ(first.state(), QProcess::Running);
@@ -187,6 +193,97 @@ TEST(Program, NoSecondInstanceOverOneDataFolderInAnyPath) {
   kill(static_cast<pid_t>(first.processId()), SIGTERM);
   ASSERT_TRUE(first.waitForFinished(60000));
   EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Whether process `pid` has `file` open.
+bool hasOpen(pid_t pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    if (fs::read_symlink(entry.path(), ec) == file) return true;
+  }
+  return false;
+}
+
+// What the relaunch does, in the test's process (its message box through
+// the alerts seam), against the real program: the old instance stopped for
+// good, still holding the folder.
+TEST(Program, ARelaunchGivesUpOnAnOldInstanceThatNeverEndsAndSaysSo) {
+  util::testing::TempDir tmp;
+  const fs::path runtime = privateFolder(tmp.path(), "run");
+  QProcess old;
+  ASSERT_TRUE(startListening(old, environment(tmp.path(), runtime), runtime));
+  const auto pid = static_cast<pid_t>(old.processId());
+  kill(pid, SIGSTOP);
+
+  testing::EventLog events;
+  testing::FakeAlerts alerts(events);
+  platform::testing::RecordingLogSink sink;
+  SingleInstance relaunch(tmp.path() / "data", QString());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(claimOrEnd(relaunch, true, alerts, platform::Logger(sink, "panel"), 3s), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].first, "Dwellbook could not start");
+  const std::string detail = alerts.shown[0].second.toStdString();
+  EXPECT_NE(detail.find("(process " + std::to_string(pid) + ") has not ended within 3 seconds"), std::string::npos)
+      << detail;
+  EXPECT_EQ(sink.messages(platform::LogLevel::kError).back(),
+            "launch: another Dwellbook is running over " + (tmp.path() / "data").string() + "; this one ends");
+
+  kill(pid, SIGCONT);
+  kill(pid, SIGTERM);
+  ASSERT_TRUE(old.waitForFinished(60000));
+  EXPECT_EQ(old.exitCode(), 0);
+}
+
+// The old instance's ticks wait on a history another program holds (for the
+// whole test): its quit is bounded, and the relaunch waits for it and runs.
+TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
+  util::testing::TempDir tmp;
+  collector::testing::write_demo_home(tmp.path() / "home",
+                                      {.weeks = 1, .phones = 1, .end_unix_s = static_cast<std::int64_t>(std::time(nullptr))});
+  const fs::path runtime = privateFolder(tmp.path(), "run");
+  const QProcessEnvironment env = environment(tmp.path(), runtime);
+  const fs::path data = tmp.path() / "data";
+  {  // the history, collected once
+    QProcess first;
+    ASSERT_TRUE(startListening(first, env, runtime));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(data / "history.sqlite"); }, 60s));
+    kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(60000));
+  }
+  collector::store::testing::SqliteProbe other(data / "history.sqlite");
+  other.exec("BEGIN EXCLUSIVE");
+
+  QProcess old;
+  ASSERT_TRUE(startListening(old, env, runtime));
+  // Launched: its first tick has the history open and waits on it, as the
+  // panel's requests soon do behind it.
+  ASSERT_TRUE(waitFor([&] { return hasOpen(static_cast<pid_t>(old.processId()), data / "history.sqlite"); }, 60s));
+  QThread::msleep(1000);
+  QProcess replacing;
+  replacing.setProcessEnvironment(env);
+  replacing.setProcessChannelMode(QProcess::ForwardedChannels);
+  replacing.start(DWB_APP_PROGRAM, {"--replace"});
+  ASSERT_TRUE(replacing.waitForStarted());
+  const auto quitting = std::chrono::steady_clock::now();
+  kill(static_cast<pid_t>(old.processId()), SIGTERM);
+  ASSERT_TRUE(old.waitForFinished(60000));
+  EXPECT_EQ(old.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(old.exitCode(), 0);
+  // Bounded: it used to last for as long as the history stayed held.
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, 30s);
+
+  ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
+  EXPECT_EQ(replacing.state(), QProcess::Running);
+  EXPECT_EQ(DataFolderLock::holder(data),
+            (DataFolderLock::Holder{.pid = static_cast<pid_t>(replacing.processId()), .ending = false}));
+  EXPECT_EQ(runToEnd(env, {}), 0);  // a further launch hands over to it
+
+  kill(static_cast<pid_t>(replacing.processId()), SIGTERM);
+  ASSERT_TRUE(replacing.waitForFinished(60000));
+  EXPECT_EQ(replacing.exitCode(), 0);
+  other.exec("ROLLBACK");
 }
 
 TEST(Program, AnEmptyDataFolderIsRefusedWithAMessage) {

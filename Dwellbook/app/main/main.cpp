@@ -7,13 +7,15 @@
 // A second launch over the same data folder asks the running application to
 // show its window and ends; one that finds the folder held by an instance it
 // cannot ask refuses to run. --replace (a relaunch) waits for the running one
-// to end first, and refuses too when it does not.
+// to end first (as a launch does that finds it quitting), and refuses too,
+// in a message box, when it has not ended within a minute.
 #include <QApplication>
 #include <QLocale>
 
 #include "Dwellbook/app/application.h"
 #include "Dwellbook/app/desktop_services.h"
 #include "Dwellbook/app/kit_calls.h"
+#include "Dwellbook/app/launch_claim.h"
 #include "Dwellbook/app/quit_signals.h"
 #include "Dwellbook/app/single_instance.h"
 #include "Dwellbook/app/store_country.h"
@@ -67,26 +69,27 @@ int main(int argc, char** argv) {
   const auto socket = app::SingleInstance::socketName(*dataFolder);
   if (!socket) log.error("launch: " + socket.error());
   app::SingleInstance instance(*dataFolder, socket.value_or(QString()));
-  switch (instance.claim(replace)) {
-    case app::SingleInstance::Claim::kAlreadyRunning:
-      return 0;
-    case app::SingleInstance::Claim::kHeldElsewhere:
-      log.error("launch: another Dwellbook is running over " + dataFolder->string() + "; this one ends");
-      return 1;
-    case app::SingleInstance::Claim::kFirst:
-      if (!instance.problem().empty()) log.error("launch: " + instance.problem());
-      break;
+  app::MessageAlerts alerts;
+  if (const std::optional<int> status = app::claimOrEnd(instance, replace, alerts, log)) {
+    // A refusal the person is shown ends once its box is closed (or on SIGTERM).
+    if (!QApplication::topLevelWindows().isEmpty()) {
+      QApplication::setQuitOnLastWindowClosed(true);
+      app::watchQuitSignals([] { QApplication::quit(); }, &instance);
+      QApplication::exec();
+    }
+    return *status;
   }
 
   platform::SystemClock clock;
-  platform::Settings settings(std::make_unique<platform::QSettingsStore>());
+  auto settingsStore = std::make_unique<platform::QSettingsStore>();
+  platform::QSettingsStore& settingsFile = *settingsStore;
+  platform::Settings settings(std::move(settingsStore));
   app::DwbKitCalls kit;
   app::XdgAutostart loginItem(app::autostartFolder(), QApplication::applicationFilePath().toStdString());
   if (const auto followed = loginItem.followProgram(); !followed) log.error("login item: " + followed.error());
   app::QtDesktop desktop(log, {QStringLiteral("--replace")});
   app::LoggingUpdater updater(log);
   app::FileSaveDialog saveDialog;
-  app::MessageAlerts alerts;
   app::ProcessRunner commandRunner;
   cloud::FolderDatabase cloudDatabase({});
   cloud::followFolderSetting(settings, cloudDatabase);
@@ -115,5 +118,16 @@ int main(int argc, char** argv) {
 
   // The launch runs once the event loop turns, as after "finished launching".
   QMetaObject::invokeMethod(&application, &app::Application::launch, Qt::QueuedConnection);
-  return QApplication::exec();
+  const int status = QApplication::exec();
+
+  // Quitting. A launch from now on (the relaunch above all) waits for this
+  // process to end. The settings are on disk before anything may wait, and
+  // the waiting is bounded: the window goes (its frame saved, which a trim
+  // under way may delay), then the parts in order.
+  instance.leave();
+  settingsFile.sync();
+  app::endProcessAfter(app::kQuitBound, status);
+  application.stop();
+  settingsFile.sync();
+  return status;
 }
