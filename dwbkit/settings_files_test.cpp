@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include <sys/stat.h>
@@ -24,6 +25,13 @@ using catalog::Focus;
 using testing::RequestFixture;
 
 std::string read(const fs::path& path) { return util::read_file(path).value_or("<missing>"); }
+
+// Every name in `folder`: a temporary file left behind shows, whatever its name.
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+  return out;
+}
 
 // The query value of `json`, percent-encoded where form decoding would
 // change it.
@@ -102,7 +110,7 @@ TEST(OverridesRequest, SaveWritesFilesInCatalogOrderAndRepliesInByteOrder) {
                       R"("overrides":{"com.a":"social","mac:com.b":"games"}})"}));
   EXPECT_EQ(read(groups_path(f.data)), "{\n  \"social\": \"distracting\",\n  \"system\": \"neutral\"\n}");
   EXPECT_EQ(read(overrides_path(f.data)), "{\n  \"com.a\": \"social\",\n  \"mac:com.b\": \"games\"\n}");
-  EXPECT_FALSE(fs::exists(f.data / "groups.json.tmp"));
+  EXPECT_EQ(names_in(f.data), (std::set<std::string>{"groups.json", "overrides.json"}));
 
   // "games" sorts before "social" in the reply but after it in the file.
   const Reply again = f.ask("/api/overrides/save?map={}&groups=" + encode(R"({"social":"neutral","games":"productive"})"));
@@ -115,6 +123,7 @@ TEST(OverridesRequest, SaveWritesFilesInCatalogOrderAndRepliesInByteOrder) {
   EXPECT_EQ(read(groups_path(f.data)), "{\n  \"social\": \"neutral\",\n  \"games\": \"productive\"\n}");
   EXPECT_EQ(f.ask("/api/overrides").body,
             R"({"editable":true,"groups":{"games":"productive","social":"neutral"},"overrides":{"x":"other"}})");
+  EXPECT_EQ(names_in(f.data), (std::set<std::string>{"groups.json", "overrides.json"}));
 }
 
 TEST(OverridesRequest, FormDecodingOfTheMap) {

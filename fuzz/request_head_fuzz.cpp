@@ -20,10 +20,20 @@ bool inside(std::string_view part, std::string_view whole) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // As the server reads: the head is the text before the blank line, made UTF-8.
-  const auto end = server::find_head_end(bytes, size % 7);
-  if (end && (*end + 4 > size || bytes.substr(*end, 4) != "\r\n\r\n")) __builtin_trap();
-  const std::string head = util::utf8_lossy(end ? bytes.substr(0, *end) : bytes);
+  // As the server reads: the head is the text before the blank line, made
+  // UTF-8. The blank line is two LFs with at most a CR before each, and only
+  // CR LF CR LF is strict; without one, no CR LF CR LF was passed over.
+  const std::size_t from = size % 7;
+  const auto end = server::find_head_end(bytes, from);
+  if (end) {
+    if (end->head >= end->body || end->body > size) __builtin_trap();
+    const std::string_view blank = bytes.substr(end->head, end->body - end->head);
+    if (blank != "\n\n" && blank != "\r\n\n" && blank != "\n\r\n" && blank != "\r\n\r\n") __builtin_trap();
+    if (end->strict != (blank == "\r\n\r\n")) __builtin_trap();
+  } else if (bytes.find("\r\n\r\n", from) != std::string_view::npos) {
+    __builtin_trap();
+  }
+  const std::string head = util::utf8_lossy(end ? bytes.substr(0, end->head) : bytes);
 
   if (server::content_length(head) < 0) __builtin_trap();
   for (std::string_view name : {"host", "origin", "x-dwb", "content-length"}) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "resolver/testing/fake_bundles.h"
 #include "util/atomic_file.h"
 #include "util/testing/temp_dir.h"
@@ -36,6 +38,14 @@ struct MacIconFixture : ::testing::Test {
     return make_bundle(dir / "Apps", layout);
   }
   std::string written() { return util::read_file(out).value_or("<none>"); }
+  // What lies beside the icon, the fixture's own folders and marker set
+  // apart: a temporary file left behind shows, whatever its name.
+  std::set<std::string> beside_icon() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    for (const char* own : {"Apps", "Bare", "bin", "tmp", "ql-ran"}) names.erase(own);
+    return names;
+  }
   bool thumbnail_dirs_left() {
     std::error_code ec;
     return std::filesystem::exists(tools.temp_dir) && !std::filesystem::is_empty(tools.temp_dir, ec);
@@ -50,7 +60,7 @@ TEST_F(MacIconFixture, ConvertsTheNamedIconFile) {
     EXPECT_EQ(written(), (b / "Contents" / "Resources" / "AppIcon.icns").string()) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(ql_marker));
-  EXPECT_FALSE(std::filesystem::exists(dir / "icon.png.tmp"));
+  EXPECT_EQ(beside_icon(), std::set<std::string>{"icon.png"});
 }
 
 TEST_F(MacIconFixture, FallsBackToAThumbnail) {
@@ -78,7 +88,7 @@ TEST_F(MacIconFixture, FallsBackToAThumbnail) {
     EXPECT_EQ(written(), "ql") << c.name;
     EXPECT_TRUE(std::filesystem::exists(ql_marker)) << c.name;
     EXPECT_FALSE(thumbnail_dirs_left()) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(dir / "icon.png.tmp")) << c.name;
+    EXPECT_EQ(beside_icon(), std::set<std::string>{"icon.png"}) << c.name;
   }
   // Without Info.plist at all.
   std::filesystem::remove(out);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <set>
 #include <thread>
 
 #include "resolver/image/png.h"
@@ -169,7 +170,11 @@ TEST_F(ResolveRun, MixedRunAndRestart) {
   EXPECT_EQ(read(r->icon_file("mac:com.example.plain")), "ql");
   EXPECT_FALSE(std::filesystem::exists(r->icon_file("mac:com.apple.loginwindow")));
   EXPECT_EQ(read(data / "meta.version"), "2");
-  EXPECT_FALSE(std::filesystem::exists(data / "meta.json.tmp"));
+  // No temporary file of any name is left beside the files written.
+  std::set<std::string> in_data;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) in_data.insert(entry.path().filename().string());
+  EXPECT_EQ(in_data, (std::set<std::string>{"icons", "meta.json", "meta.version"}));
+  for (const std::string& name : icon_names()) EXPECT_TRUE(name.ends_with(".png")) << name;
 
   auto file = util::json::parse(read(r->meta_path()));
   ASSERT_TRUE(file);

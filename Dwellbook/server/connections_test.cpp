@@ -68,6 +68,41 @@ TEST(Connections, UnfinishedHeadGetsNoReply) {
   EXPECT_NE(read.end, Client::End::kTimedOut);
 }
 
+TEST(Connections, HeadEndedByLoneLineFeedsIsRefusedAtOnce) {
+  ServerFixture f;  // the application's deadlines: 10 s for the head
+  const std::string line = "GET / HTTP/1.1";
+  const std::string host = "Host: " + f.host();
+  // A blank line as readers that take a lone LF as a line end see it: the
+  // server, which waits for CR LF CR LF, once kept these open unanswered
+  // until the head's deadline.
+  for (const std::string& request : {line + "\n" + host + "\n\n", line + "\r\n" + host + "\r\n\n",
+                                     line + "\r\n" + host + "\n\r\n", line + "\n" + host + "\r\n\r\n"}) {
+    Client client(f.port());
+    const auto start = std::chrono::steady_clock::now();
+    client.send(request);
+    const Client::Read read = client.read_all(8s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << request;
+    EXPECT_EQ(status_line(read.bytes), "HTTP/1.1 400 Bad Request") << request;
+    EXPECT_EQ(read.end, Client::End::kClosed) << request;
+  }
+  // A head not yet ended is waited for, cut after a lone LF or between a CR
+  // and its LF alike.
+  struct Cut {
+    std::string first, rest, status;
+  };
+  const Cut cuts[] = {{line + "\n" + host + "\n", "\n", "HTTP/1.1 400 Bad Request"},
+                      {line + "\r\n" + host + "\r\n\r", "\n", "HTTP/1.1 200 OK"},
+                      {line + "\r\n" + host + "\r\n", "\r\n", "HTTP/1.1 200 OK"}};
+  for (const Cut& cut : cuts) {
+    Client client(f.port());
+    client.send(cut.first);
+    EXPECT_TRUE(client.quiet_for(300ms)) << cut.first;
+    client.send(cut.rest);
+    EXPECT_EQ(status_line(client.read_all().bytes), cut.status) << cut.first;
+  }
+  EXPECT_THAT(f.calls(), IsEmpty());
+}
+
 TEST(Connections, HeadOverTheLimitIsAnswered431) {
   ServerFixture f;
   const std::string too_large = "HTTP/1.1 431 Request Header Fields Too Large";

@@ -207,21 +207,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
         deadline_ = head_deadline();  // later: the timer re-arms when it fires
       }
       head_end_ = find_head_end(buffer_, old >= 3 ? old - 3 : 0);
-      if (head_end_ ? *head_end_ + 4 > kMaxHeadBytes : buffer_.size() >= kMaxHeadBytes) {
+      if (head_end_ ? head_end_->body > kMaxHeadBytes : buffer_.size() >= kMaxHeadBytes) {
         return respond({431, "text/plain", "request head too large"});
       }
       if (!head_end_) {
         if (!complete && !failed) return read();
         return close();  // the client gave up mid-head: no reply
       }
-      head_ = util::utf8_lossy(std::string_view(buffer_).substr(0, *head_end_));
+      // A blank line of lone LFs ends the head for readers that take LF as a
+      // line end; this server reads CR LF only and refuses such a head (see
+      // well_formed_head) now, rather than waiting for a CR LF CR LF that
+      // may never come.
+      if (!head_end_->strict) return respond({400, "text/plain", "bad request"});
+      head_ = util::utf8_lossy(std::string_view(buffer_).substr(0, head_end_->head));
       body_length_ = content_length(head_);
       stage_ = Stage::kBody;
       touch();
     } else if (n > 0) {
       touch();
     }
-    const std::size_t body_start = *head_end_ + 4;
+    const std::size_t body_start = head_end_->body;
     const std::size_t arrived = buffer_.size() - body_start;
     const bool whole = static_cast<std::uint64_t>(body_length_) <= arrived;
     if (!complete && !failed && !whole && body_length_ <= kMaxAwaitedBody) return read();
@@ -302,7 +307,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool any_byte_ = false;
   bool closed_ = false;
   std::string buffer_;
-  std::optional<std::size_t> head_end_;  // where CR LF CR LF starts
+  std::optional<HeadEnd> head_end_;  // the blank line after the head
   std::string head_;
   std::int64_t body_length_ = 0;
   dwbkit::Reply reply_;

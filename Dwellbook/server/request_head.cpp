@@ -79,10 +79,18 @@ class Lines {
 
 }  // namespace
 
-std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t from) {
-  const std::size_t at = bytes.find("\r\n\r\n", std::min(from, bytes.size()));
-  if (at == std::string_view::npos) return std::nullopt;
-  return at;
+std::optional<HeadEnd> find_head_end(std::string_view bytes, std::size_t from) {
+  // Every blank line holds an LF followed by LF or CR LF: look at each LF.
+  for (std::size_t lf = bytes.find('\n', std::min(from, bytes.size())); lf != std::string_view::npos;
+       lf = bytes.find('\n', lf + 1)) {
+    std::size_t next = lf + 1;
+    if (next < bytes.size() && bytes[next] == '\r') ++next;
+    if (next >= bytes.size() || bytes[next] != '\n') continue;
+    const std::size_t head = lf > 0 && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+    const std::size_t body = next + 1;
+    return HeadEnd{head, body, body - head == 4};
+  }
+  return std::nullopt;
 }
 
 bool well_formed_head(std::string_view head) {

@@ -17,10 +17,22 @@ inline constexpr std::size_t kMaxHeadBytes = 65536;
 // with the body bytes that came with the head.
 inline constexpr std::int64_t kMaxAwaitedBody = 1048576;
 
-// Offset of the first CR LF CR LF in `bytes`, searching from `from` on (a
+// The blank line that ends a head: the line break of its last line and the
+// empty line after it. This server ends lines with CR LF only, but readers
+// that take a lone LF as a line end see a head end at LF LF, CR LF LF or
+// LF CR LF too; such an end is found as well, so that the head is refused
+// at once instead of waited on until its deadline.
+struct HeadEnd {
+  std::size_t head = 0;  // where the blank line's bytes start: the head is what comes before
+  std::size_t body = 0;  // where they end: the body starts here
+  bool strict = false;   // CR LF CR LF, the only end this server reads
+};
+
+// The first blank line in `bytes` whose first LF lies at `from` or after (a
 // caller that appends reads passes the old size less three, so that each
-// byte is looked at about once). Nothing when there is none.
-std::optional<std::size_t> find_head_end(std::string_view bytes, std::size_t from = 0);
+// byte is looked at about once). Nothing while there is none: a head cut
+// anywhere, even between a CR and its LF, is waited for.
+std::optional<HeadEnd> find_head_end(std::string_view bytes, std::size_t from = 0);
 
 // Whether the head is one this server reads: lines end in CR LF only (a lone
 // CR or LF anywhere is refused, since readers disagree on where it ends a

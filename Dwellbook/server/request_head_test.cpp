@@ -9,11 +9,37 @@ namespace server {
 namespace {
 
 TEST(FindHeadEnd, FirstBlankLineFromWhereTheCallerResumes) {
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\n\r\nbody\r\n\r\n"), 14u);
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\r\n\r\n", 13), 14u);
-  EXPECT_EQ(find_head_end("GET / HTTP/1.1\n\n"), std::nullopt);  // bare LF is not a line end
-  EXPECT_EQ(find_head_end("\r\n\r"), std::nullopt);
-  EXPECT_EQ(find_head_end("ab", 99), std::nullopt);
+  struct Case {
+    std::string bytes;
+    std::size_t from;
+    std::optional<HeadEnd> end;  // head, body, strict
+  };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\n\r\nbody\r\n\r\n", 0, HeadEnd{14, 18, true}},
+      {"GET / HTTP/1.1\r\n\r\n", 13, HeadEnd{14, 18, true}},
+      // Blank lines that readers taking a lone LF as a line end would see.
+      {"GET / HTTP/1.1\nHost: a\n\nbody", 0, HeadEnd{22, 24, false}},
+      {"GET / HTTP/1.1\r\nHost: a\r\n\n", 0, HeadEnd{23, 26, false}},
+      {"GET / HTTP/1.1\r\nHost: a\n\r\n", 0, HeadEnd{23, 26, false}},
+      {"GET / HTTP/1.1\nHost: a\n\r\n\r\n", 0, HeadEnd{22, 25, false}},  // the first blank line counts
+      {"\n\n", 0, HeadEnd{0, 2, false}},
+      {"\r\n\r\n", 0, HeadEnd{0, 4, true}},
+      // Not yet a blank line: waited for, however the bytes were cut.
+      {"GET / HTTP/1.1\r\n\r", 0, std::nullopt},
+      {"GET / HTTP/1.1\r\n", 0, std::nullopt},
+      {"GET / HTTP/1.1\nHost: a\n", 0, std::nullopt},
+      {"GET / HTTP/1.1\r\nX: a\rb\r\r", 0, std::nullopt},  // a lone CR ends no line
+      {"ab", 99, std::nullopt},
+      {"", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HeadEnd> end = find_head_end(c.bytes, c.from);
+    ASSERT_EQ(end.has_value(), c.end.has_value()) << c.bytes;
+    if (!end) continue;
+    EXPECT_EQ(end->head, c.end->head) << c.bytes;
+    EXPECT_EQ(end->body, c.end->body) << c.bytes;
+    EXPECT_EQ(end->strict, c.end->strict) << c.bytes;
+  }
 }
 
 TEST(Header, NamesIgnoreCaseAndValuesAreTrimmedOfSpacesAndTabs) {

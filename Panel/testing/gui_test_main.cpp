@@ -1,9 +1,12 @@
 // The panel tests' main: a QGuiApplication on the offscreen platform (fonts,
-// images and palettes need one), then every GoogleTest test on its thread.
+// images and palettes need one), then every GoogleTest test on its thread;
+// a QML warning fails the test it comes in.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
+
+#include "Panel/testing/qt_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -11,5 +14,6 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QUICK_BACKEND", "software", 0);
   QGuiApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  panel::testing::failTestsOnQmlWarnings();
+  return panel::testing::exitStatusWithQmlWarnings(RUN_ALL_TESTS());
 }

@@ -5,7 +5,12 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QtGlobal>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace panel::testing {
 
@@ -21,6 +26,46 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 void drainEvents() {
   for (int i = 0; i < 8; ++i) QCoreApplication::sendPostedEvents();
+}
+
+namespace {
+
+std::atomic<int> g_qmlWarningsOutsideTests{0};
+QtMessageHandler g_beforeQmlCheck = nullptr;
+
+// A message of the QML engine or of Qt Quick: the engine names the document
+// it comes from as the message's file ("qrc:/qt/qml/.../CategoriesList.qml"),
+// or starts the text with "<Unknown File>" when it has none; scripts log
+// under "qml" and "js", Qt's QML and Quick code under "qt.qml..." and
+// "qt.quick..." or with the class name first ("QQmlComponent: ...").
+bool fromQml(const QMessageLogContext& context, const QString& message) {
+  const std::string_view category = context.category ? context.category : "";
+  const std::string_view file = context.file ? context.file : "";
+  return category == "qml" || category == "js" || category.starts_with("qt.qml") || category.starts_with("qt.quick") ||
+         file.ends_with(".qml") || file.ends_with(".js") || file.ends_with(".mjs") ||
+         message.startsWith(u"<Unknown File>") || message.startsWith(u"QQml") || message.startsWith(u"QQuick");
+}
+
+void failOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && fromQml(context, message)) {
+    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+      ADD_FAILURE() << "QML warning: " << message.toStdString();
+    } else {
+      ++g_qmlWarningsOutsideTests;
+    }
+  }
+  if (g_beforeQmlCheck) g_beforeQmlCheck(type, context, message);
+}
+
+}  // namespace
+
+void failTestsOnQmlWarnings() { g_beforeQmlCheck = qInstallMessageHandler(failOnQmlWarnings); }
+
+int exitStatusWithQmlWarnings(int runAllTests) {
+  const int outside = g_qmlWarningsOutsideTests.load();
+  if (outside == 0) return runAllTests;
+  std::fprintf(stderr, "%d QML warning(s) came while no test ran (printed above)\n", outside);
+  return 1;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// Test support for Qt: running the event loop until something holds, and
-// catching the panel's log lines.
+// Test support for Qt: running the event loop until something holds, failing
+// tests on QML warnings, and catching the panel's log lines.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,17 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // Runs every call queued on the main thread, and those they queue, a few
 // rounds deep.
 void drainEvents();
+
+// Makes every QML warning fail the test under way: a binding that cannot
+// assign its value, a property or type that is not there, a script error,
+// console.warn and console.error. Qt only prints these and goes on, so a
+// test would pass beside them. Every message still reaches the handler
+// installed before. Called once in a test binary's main, once the
+// application object is made.
+void failTestsOnQmlWarnings();
+// The binary's exit status: RUN_ALL_TESTS's, or 1 when a QML warning came
+// while no test ran (while a test suite was set up, say).
+int exitStatusWithQmlWarnings(int runAllTests);
 
 // Collects the panel's error-level log lines while it lives.
 class PanelLogCapture {

@@ -52,7 +52,7 @@ ListView {
             donation: list.screens.donation
             accessory: list.screens.env.accessory
         }
-        Label { objectName: "categoriesTitle"; text: list.c.title || ""; size: 22; font.bold: true; Accessible.role: Accessible.Heading }
+        Label { objectName: "categoriesTitle"; text: list.c.title; size: 22; font.bold: true; Accessible.role: Accessible.Heading }
         Item { width: 1; height: 14 }
         Item {
             width: parent.width
@@ -62,7 +62,7 @@ ListView {
                 objectName: "categoriesDevicePicker"
                 visible: list.c.showsDevicePicker
                 value: list.c.deviceValue
-                options: list.c.deviceOptions || []
+                options: list.c.deviceOptions
                 glideMs: Rules.motionMs("segmented", list.screens.env.still)
                 anchors.verticalCenter: parent.verticalCenter
                 onPicked: (v) => list.screens.pickCategoriesDevice(v)
@@ -70,30 +70,30 @@ ListView {
             PlainButton {
                 id: done
                 objectName: "doneButton"
-                accessibleName: list.c.done || ""
+                accessibleName: list.c.done
                 x: parent.width - width
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: doneLabel.implicitWidth
                 implicitHeight: doneLabel.implicitHeight
                 onClicked: list.screens.closeCategories()
-                PrimaryLabel { id: doneLabel; text: list.c.done || "" }
+                PrimaryLabel { id: doneLabel; text: list.c.done }
             }
         }
         // Groups.
         SectionHeader {
             objectName: "groupsHeader"
-            visible: list.c.showsGroups === true
+            visible: list.c.showsGroups
             width: parent.width
             iphone: list.iphone
-            text: list.c.groupsTitle || ""
+            text: list.c.groupsTitle
         }
         Card {
             objectName: "groupsCard"
-            visible: list.c.showsGroups === true
+            visible: list.c.showsGroups
             width: parent.width
             iphone: list.iphone
             Repeater {
-                model: list.c.groups || []
+                model: list.c.groups
                 delegate: CategoryRow {
                     required property var modelData
                     required property int index
@@ -104,13 +104,13 @@ ListView {
                     listName: "groups"
                     rowIndex: index
                     showsReset: modelData.changed
-                    resetLabel: list.c.reset || ""
+                    resetLabel: list.c.reset
                     last: modelData.last
                 }
             }
         }
         // Changed apps.
-        SectionHeader { objectName: "changedHeader"; width: parent.width; iphone: list.iphone; text: list.c.changedTitle || "" }
+        SectionHeader { objectName: "changedHeader"; width: parent.width; iphone: list.iphone; text: list.c.changedTitle }
         Card {
             objectName: "changedCard"
             width: parent.width
@@ -120,7 +120,7 @@ ListView {
                 visible: list.c.showsChangedEmpty
                 topPadding: 6
                 bottomPadding: 6
-                text: list.c.changedEmpty || ""
+                text: list.c.changedEmpty
                 size: 14
                 color: Theme.tertiaryText
             }
@@ -146,14 +146,14 @@ ListView {
                     listName: "changed"
                     rowIndex: index
                     showsReset: true
-                    resetLabel: list.c.reset || ""
+                    resetLabel: list.c.reset
                     last: index === changedList.count - 1
                 }
             }
         }
         // Every app: the heading and the card's top edge; the rows follow
         // as the list's delegates.
-        SectionHeader { objectName: "appsHeader"; width: parent.width; iphone: list.iphone; text: list.c.appsTitle || "" }
+        SectionHeader { objectName: "appsHeader"; width: parent.width; iphone: list.iphone; text: list.c.appsTitle }
         Item {
             width: parent.width
             height: list.pad + (loadingRow.visible ? loadingRow.implicitHeight : 0)

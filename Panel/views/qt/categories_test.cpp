@@ -63,6 +63,32 @@ TEST(CategoriesScreen, RowsSendChangesAndResets) {
                                 R"({"SetCategoriesDevice":"mac"})", R"("CloseCategories")", R"("CloseCategories")"}));
 }
 
+// "Change Category…" over a dashboard on screen: the list is made with the
+// screen's own values (no QML warning of a value not there yet), its picker
+// already on the device shown rather than gliding there from nothing.
+TEST(CategoriesScreen, OpensOverTheDashboardWithItsOwnValues) {
+  ScreensHarness h;
+  auto dashboard = categoriesView();
+  set(dashboard, {}, "categories", nullptr);
+  h.open(dashboard);
+  auto doc = categoriesView();
+  set(doc, {"categories"}, "device", util::json::Value("mac"));
+  set(doc, {"categories"}, "changed", util::json::Value(util::json::Array{}));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    h.show(doc);
+    h.settle();  // no motion time passes
+    QQuickItem* picker = h.find("categoriesDevicePicker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(h.findIn(picker, "segmentedThumb")->x(), h.findIn(picker, "option_mac")->x());
+    EXPECT_NE(h.find("changedEmpty"), nullptr);
+    EXPECT_NE(h.find("categoriesLoading"), nullptr);
+    h.show(dashboard);
+    h.settle();
+    EXPECT_TRUE(h.findAll("categoriesList").isEmpty());
+  }
+}
+
 TEST(CategoriesScreen, AThousandAppsCreateRowsOnlyForWhatIsVisible) {
   testing::HarnessOptions options;
   options.size = QSize(700, 900);

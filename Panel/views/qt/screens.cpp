@@ -260,8 +260,11 @@ void Screens::rebuild() {
   dashVariant_.reset();
   const bool bodyShown = model_ && model_->dash && !model_->categories;
   prepareMotions(model_.get(), bodyShown);
-  QVariantMap frame, body, updated, categories, setup, copy;
+  QVariantMap frame, body, updated, setup, copy;
   QVariantMap hero = heroOf(std::nullopt, model::Hero{});
+  // Every key is present without the categories screen too (nothing shows):
+  // its list binds to them, and may still be bound as the screen comes or goes.
+  QVariantMap categories = categoriesOf(model::CategoriesVm{}, model::Labels{});
   QVariant preparing = QVariant::fromValue(nullptr);
   if (model_) {
     const model::ViewModel& vm = *model_;
@@ -313,11 +316,13 @@ void Screens::rebuild() {
   take(list_, part(&model::Dashboard::list), &Screens::listChanged);
   take(dist_, part(&model::Dashboard::dist), &Screens::distChanged);
   take(pickups_, dash ? dash->pickups : std::nullopt, &Screens::pickupsChanged);
+  // The categories before the frame, which opens their screen: its list is
+  // made with the screen's own values rather than the empty ones.
+  update(this, categories_, std::move(categories), &Screens::categoriesChanged);
   update(this, frame_, std::move(frame), &Screens::frameChanged);
   update(this, body_, std::move(body), &Screens::bodyChanged);
   update(this, hero_, std::move(hero), &Screens::heroChanged);
   update(this, updated_, std::move(updated), &Screens::updatedLineChanged);
-  update(this, categories_, std::move(categories), &Screens::categoriesChanged);
   update(this, setup_, std::move(setup), &Screens::setupChanged);
   update(this, preparing_, std::move(preparing), &Screens::preparingChanged);
   // The sheet fades out after its record has gone, showing the last one.

@@ -1,10 +1,12 @@
 // The application tests' main: a QApplication on the offscreen platform
 // (windows, menus, dialogs and Qt Quick need one), then every test on its
-// thread.
+// thread; a QML warning fails the test it comes in.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
+
+#include "Panel/testing/qt_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -15,5 +17,6 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("dwellbook-tests"));
   QApplication::setApplicationName(QStringLiteral("dwellbook-app-tests"));
   QApplication::setQuitOnLastWindowClosed(false);
-  return RUN_ALL_TESTS();
+  panel::testing::failTestsOnQmlWarnings();
+  return panel::testing::exitStatusWithQmlWarnings(RUN_ALL_TESTS());
 }
