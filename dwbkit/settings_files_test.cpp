@@ -26,10 +26,15 @@ using testing::RequestFixture;
 
 std::string read(const fs::path& path) { return util::read_file(path).value_or("<missing>"); }
 
-// Every name in `folder`: a temporary file left behind shows, whatever its name.
+// Every name in `folder` but the resolver's cache, which the fixture's kit
+// makes on its own time: a temporary file left behind shows, whatever its name.
 std::set<std::string> names_in(const fs::path& folder) {
+  static const std::set<std::string> resolver_cache = {"icons", "meta.json", "meta.version"};
   std::set<std::string> out;
-  for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    if (!resolver_cache.contains(name)) out.insert(std::move(name));
+  }
   return out;
 }
 
