@@ -15,7 +15,6 @@
 
 #include "collector/testing/demo_home.h"
 #include "collector/testing/sqlite_probe.h"
-#include "collector/testing/test_home.h"
 #include "dwbkit/collect.h"
 #include "dwbkit/day_blob.h"
 #include "dwbkit/kit_state.h"
@@ -23,48 +22,21 @@
 #include "dwbkit/outbox_reset.h"
 #include "dwbkit/request.h"
 #include "dwbkit/restore.h"
+#include "dwbkit/testing/collected_week.h"
 #include "dwbkit/testing/held_history.h"
 #include "util/base64.h"
-#include "util/testing/temp_dir.h"
 
 namespace dwbkit {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
+using testing::kGiveUpLimit;
+using testing::kHourTotals;
+using testing::kLastDayEvents;
+using testing::kReadLimit;
+using testing::kWeekEnd;
 using Clock = std::chrono::steady_clock;
-
-// Limits with room for a loaded two-core machine under the sanitizers: a read
-// takes milliseconds, a write gives up after KitState::kWriteWait; the old
-// stall was 10–30 s.
-constexpr milliseconds kReadLimit = 2s;
-constexpr milliseconds kGiveUpLimit = KitState::kWriteWait + 4s;
-
-constexpr std::int64_t kEnd = 1717200000;  // 2024-06-01T00:00:00Z: the demo week ends here
-constexpr std::int64_t kLastDay = kEnd / 86400 - 1;
-const std::string kDayEvents = "/api/events?start=" + day_text(kLastDay) + "T00:00:00Z&end=" + day_text(kLastDay + 1) +
-                               "T00:00:00Z&device=all";
-constexpr const char* kHourTotals = "/api/hour-totals?device=all";
-
-// A week of a Mac and a phone, collected once by a kit of the test's own.
-struct Collected {
-  util::testing::TempDir tmp;
-  collector::testing::TestHome home{tmp.path() / "home"};
-  fs::path data = tmp.path() / "data";
-  fs::path database = data / "history.sqlite";
-  std::unique_ptr<KitState> kit;
-
-  Collected() {
-    collector::testing::write_demo_home(home.home(), {.weeks = 1, .phones = 1, .end_unix_s = kEnd});
-    fs::create_directories(data);
-    kit = std::make_unique<KitState>(data, "us");
-    const CollectReport first = tick();
-    EXPECT_EQ(first.error, std::nullopt);
-    EXPECT_TRUE(first.changed);
-  }
-  CollectReport tick() { return collect(*kit, home.biome()); }
-};
 
 milliseconds since(Clock::time_point start) {
   return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
@@ -89,7 +61,7 @@ Beside read_beside(KitState& kit, const std::function<void()>& write) {
   });
   for (int k = 0; done.wait_for(0s) != std::future_status::ready; ++k) {
     const auto asked = Clock::now();
-    const Reply reply = request(k % 2 == 0 ? kDayEvents : kHourTotals, KitRef(kit));
+    const Reply reply = request(k % 2 == 0 ? kLastDayEvents : kHourTotals, KitRef(kit));
     out.slowest_read = std::max(out.slowest_read, since(asked));
     if (reply.status != 200 && out.failed_read.empty()) out.failed_read = reply.body;
     if (done.wait_for(0s) != std::future_status::ready) ++out.reads;
@@ -99,17 +71,17 @@ Beside read_beside(KitState& kit, const std::function<void()>& write) {
 }
 
 TEST(HeldHistory, ReadsGoOnWhileATickGivesUpAndTheNextTickStoresWhatCameMeanwhile) {
-  Collected c;
-  const std::string day = request(kDayEvents, KitRef(*c.kit)).body;
+  testing::CollectedWeek c;
+  const std::string day = request(kLastDayEvents, KitRef(*c.kit)).body;
   ASSERT_GT(day.size(), 1000u);
 
   testing::HeldHistory other(c.database);
   ASSERT_TRUE(other.held()) << other.failure();
   // The phone syncs a new stretch of use while the history is held.
   collector::testing::TestHome::write_stream(c.home.remote_dir(collector::testing::kDemoPhoneIds[0]), "late",
-                                             {{"com.late", kEnd - 978'307'200.0 + 60, true},
-                                              {"com.late", kEnd - 978'307'200.0 + 600, false}},
-                                             kEnd + 600);
+                                             {{"com.late", kWeekEnd - 978'307'200.0 + 60, true},
+                                              {"com.late", kWeekEnd - 978'307'200.0 + 600, false}},
+                                             kWeekEnd + 600);
 
   CollectReport held;
   const Beside beside = read_beside(*c.kit, [&] { held = c.tick(); });
@@ -121,12 +93,12 @@ TEST(HeldHistory, ReadsGoOnWhileATickGivesUpAndTheNextTickStoresWhatCameMeanwhil
   EXPECT_GT(beside.reads, 0);
   EXPECT_LT(beside.slowest_read, kReadLimit);
   EXPECT_EQ(beside.failed_read, "");
-  EXPECT_EQ(request(kDayEvents, KitRef(*c.kit)).body, day);
+  EXPECT_EQ(request(kLastDayEvents, KitRef(*c.kit)).body, day);
 
   // Another kit opens the held history (migrated already) as fast.
   KitState second(c.data, "us");
   const auto asked = Clock::now();
-  EXPECT_EQ(request(kDayEvents, KitRef(second)).body, day);
+  EXPECT_EQ(request(kLastDayEvents, KitRef(second)).body, day);
   EXPECT_LT(since(asked), kReadLimit);
 
   other.release();
@@ -143,11 +115,11 @@ TEST(HeldHistory, ReadsGoOnWhileATickGivesUpAndTheNextTickStoresWhatCameMeanwhil
 std::string error_of(const std::expected<void, std::string>& done) { return done ? std::string() : done.error(); }
 
 TEST(HeldHistory, EveryOtherWriteGivesUpBesideReadsAndGoesThroughAfter) {
-  Collected c;
-  const std::int64_t restored_day = kLastDay - 30;  // before this Mac's first collected day
+  testing::CollectedWeek c;
+  const std::int64_t restored_day = kWeekEnd / 86400 - 31;  // before this Mac's first collected day
   const std::vector<cloud::Interval> restored = {{"com.restored", restored_day * kUsPerDay, 60'000'000}};
   const std::string blob = util::base64_encode(cloud::encode_day(restored));
-  const auto restore_params = restore::parse_params(R"({"now_ms":)" + std::to_string(kEnd * 1000) +
+  const auto restore_params = restore::parse_params(R"({"now_ms":)" + std::to_string(kWeekEnd * 1000) +
                                                     R"(,"days":[{"device":"M2","kind":"mac","day":")" +
                                                     day_text(restored_day) + R"(","blob":")" + blob + R"("}]})");
   ASSERT_TRUE(restore_params) << restore_params.error();

@@ -13,13 +13,9 @@
 
 #include "Dwellbook/server/mac_server.h"
 #include "Dwellbook/server/testing/loopback_client.h"
-#include "collector/testing/demo_home.h"
 #include "collector/testing/sqlite_probe.h"
-#include "collector/testing/test_home.h"
-#include "dwbkit/collect.h"
-#include "dwbkit/kit_state.h"
 #include "dwbkit/request.h"
-#include "util/testing/temp_dir.h"
+#include "dwbkit/testing/collected_week.h"
 
 namespace server {
 namespace {
@@ -27,33 +23,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
+using dwbkit::testing::kHourTotals;
+using dwbkit::testing::kLastDayEvents;
+using dwbkit::testing::kReadLimit;
 using Clock = std::chrono::steady_clock;
 
-// With room for a loaded two-core machine under the sanitizers: a read takes
-// milliseconds, a tick gives up after KitState::kWriteWait.
-constexpr milliseconds kReadLimit = 2s;
-constexpr milliseconds kStatusLimit = dwbkit::KitState::kWriteWait + 4s;
+// "/api/status" runs a tick first, which gives up after KitState::kWriteWait.
+constexpr milliseconds kStatusLimit = dwbkit::testing::kGiveUpLimit;
 
-constexpr std::int64_t kEnd = 1717200000;  // 2024-06-01T00:00:00Z: the demo week ends here
-constexpr const char* kDayEvents = "/api/events?start=2024-05-31T00:00:00Z&end=2024-06-01T00:00:00Z&device=all";
-constexpr const char* kHourTotals = "/api/hour-totals?device=all";
-
-// A week of a Mac and a phone, collected, served as dwb-serve serves it.
-struct ServedKit {
-  util::testing::TempDir tmp;
-  collector::testing::TestHome home{tmp.path() / "home"};
-  fs::path data = tmp.path() / "data";
-  std::unique_ptr<dwbkit::KitState> kit;
+// The collected week served as dwb-serve serves it.
+struct ServedKit : dwbkit::testing::CollectedWeek {
   std::unique_ptr<MacServer> server;
   std::uint16_t port = 0;
 
   ServedKit() {
-    collector::testing::write_demo_home(home.home(), {.weeks = 1, .phones = 1, .end_unix_s = kEnd});
-    fs::create_directories(data);
     fs::create_directories(tmp.path() / "dist");
     std::ofstream(tmp.path() / "dist" / "index.html") << "<!doctype html>";
-    kit = std::make_unique<dwbkit::KitState>(data, "us");
-    EXPECT_EQ(tick().error, std::nullopt);
     Hooks hooks;
     hooks.request = [this](std::string_view target) { return dwbkit::request(target, dwbkit::KitRef(*kit)); };
     hooks.collect_now = [this] { (void)tick(); };
@@ -62,8 +47,6 @@ struct ServedKit {
     port = server->status().port;
   }
   ~ServedKit() { server.reset(); }
-
-  dwbkit::CollectReport tick() { return dwbkit::collect(*kit, home.biome()); }
 
   struct Answer {
     std::string status_line;
@@ -82,12 +65,12 @@ struct ServedKit {
 TEST(HeldHistoryServed, ReadsAnswerAtOnceAndTheStatusOnceItsTickGivesUp) {
   ServedKit s;
   ASSERT_NE(s.port, 0);
-  collector::store::testing::SqliteProbe other(s.data / "history.sqlite");
+  collector::store::testing::SqliteProbe other(s.database);
   other.exec("BEGIN EXCLUSIVE");
 
   // The application's minute tick runs beside the reads.
   auto ticked = std::async(std::launch::async, [&] { return s.tick(); });
-  for (const char* target : {kDayEvents, kHourTotals, kDayEvents}) {
+  for (const char* target : {kLastDayEvents, kHourTotals, kLastDayEvents}) {
     const auto answer = s.get(target);
     EXPECT_EQ(answer.status_line, "HTTP/1.1 200 OK") << target;
     EXPECT_LT(answer.took, kReadLimit) << target;
@@ -97,7 +80,7 @@ TEST(HeldHistoryServed, ReadsAnswerAtOnceAndTheStatusOnceItsTickGivesUp) {
   // A period change in the browser: the status (a tick first) and the
   // period's events at once.
   auto status = std::async(std::launch::async, [&] { return s.get("/api/status"); });
-  const auto events = s.get(kDayEvents);
+  const auto events = s.get(kLastDayEvents);
   EXPECT_EQ(events.status_line, "HTTP/1.1 200 OK");
   EXPECT_LT(events.took, kStatusLimit);  // at most behind the status on the kit's lane
   const auto answered = status.get();

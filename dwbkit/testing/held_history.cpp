@@ -19,15 +19,8 @@ namespace {
 // "-bail", a failed BEGIN ends it before.
 constexpr std::string_view kHolding = "BEGIN EXCLUSIVE;\nSELECT 'held';\n";
 
-bool send(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+// The texts are far below PIPE_BUF: a pipe takes each in one write.
+void send(int fd, std::string_view bytes) { (void)!::write(fd, bytes.data(), bytes.size()); }
 
 }  // namespace
 
