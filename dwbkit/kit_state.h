@@ -88,11 +88,12 @@ class KitState {
  public:
   // How long a write of the kit tries for the history's write lock while
   // another program holds it, before it gives up with "database is locked".
-  // Its writers (the kit's own tick beside another kit's, a cloud restore)
-  // hold the lock for well under this; a person's `sqlite3` shell or a
-  // database browser may hold it for hours, and the period change that runs
-  // a tick first waits this long for its answer.
+  // Another kit writing the same history (a tool beside the application)
+  // holds it for a tick, milliseconds when nothing is new; a person's
+  // `sqlite3` shell or a database browser may hold it for hours, and a period
+  // change, whose status runs a tick first, waits this long meanwhile.
   static constexpr std::chrono::milliseconds kWriteWait{1000};
+
   // Builds the runtime (two worker threads) and the resolver for `data_folder`
   // (kept as given) and `country`. The database is not opened here. Ends the
   // process when the runtime ("runtime: ...") or the resolver cannot be built.
