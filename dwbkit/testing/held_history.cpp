@@ -15,8 +15,8 @@ extern char** environ;
 namespace dwbkit::testing {
 namespace {
 
-// The shell prints this once "BEGIN EXCLUSIVE" has succeeded: with
-// "-bail", a failed BEGIN ends it before.
+// What the shell is told: it answers "held" once "BEGIN EXCLUSIVE" has
+// succeeded (with "-bail", a BEGIN that fails ends the shell instead).
 constexpr std::string_view kHolding = "BEGIN EXCLUSIVE;\nSELECT 'held';\n";
 
 // The texts are far below PIPE_BUF: a pipe takes each in one write.
@@ -70,7 +70,9 @@ HeldHistory::~HeldHistory() { release(); }
 
 void HeldHistory::release() {
   if (in_ >= 0) {
-    send(in_, "ROLLBACK;\n");
+    // A shell that ended already must not be written to (the write would
+    // end this process with SIGPIPE).
+    if (held_) send(in_, "ROLLBACK;\n");
     ::close(in_);  // the shell ends at the end of its input
     in_ = -1;
   }
