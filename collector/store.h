@@ -4,8 +4,10 @@
 //
 // One `Store` holds one SQLite connection and is used by one thread at a time
 // (the kit's store lock guarantees it). Two processes may open the same file:
-// the write-ahead log lets readers work while one writer writes, and a writer
-// waits up to 10 s for another.
+// the write-ahead log lets readers work while one writer writes (or holds
+// the write lock without writing), and a call that writes on its own waits up
+// to 10 s for another writer. A batch never waits: it takes the write lock at
+// its start or fails at once, so that its caller decides how long to try.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,10 @@ namespace collector::store {
 struct StoreError {
   int code = 0;
   std::string message;
+
+  // Another connection held a lock the call needed ("database is locked",
+  // SQLITE_BUSY and its extended codes): the same call may succeed later.
+  bool busy() const { return (code & 0xff) == 5; }
 };
 
 template <class T>
@@ -143,6 +149,9 @@ class Store {
   // Makes the calls that follow, up to end_batch, one transaction, so that
   // another connection sees all of their changes or none of them. Each call
   // inside still succeeds or fails alone (a failed call undoes only itself).
+  // Takes the database's write lock at once, so that no call inside waits
+  // for another connection; when another connection holds it, fails at once
+  // with a busy error ("database is locked") and no batch is open.
   Result<void> begin_batch();
   // Commits the batch. When that fails, all of the batch is rolled back.
   // When an insert or restitch inside failed in a way that made SQLite undo

@@ -8,7 +8,14 @@
 namespace collector::store {
 
 Result<void> Store::begin_batch() {
-  STORE_TRY(sql::exec(impl_->db, "BEGIN DEFERRED"));
+  // The write lock now or never: the busy time-out would make this wait, and
+  // the caller waiting here holds the connection from everyone else. Inside
+  // the transaction no statement waits for another writer after that (the
+  // write-ahead log needs no further lock to commit).
+  sqlite3_busy_timeout(impl_->db, 0);
+  auto begun = sql::exec(impl_->db, "BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(impl_->db, sql::kBusyTimeoutMs);
+  STORE_TRY(std::move(begun));
   impl_->batch_open = true;
   impl_->batch_failure.reset();
   return {};

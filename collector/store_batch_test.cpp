@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "collector/store.h"
 #include "util/testing/temp_dir.h"
 
@@ -41,6 +43,38 @@ TEST(StoreBatch, OtherConnectionsSeeTheWholeBatchOrNothing) {
   ASSERT_TRUE(store->insert("local", Kind::Mac, std::vector<focus::FocusEvent>{{"com.c", 40.0, true}}));
   EXPECT_EQ(focus_rows_seen_elsewhere(path), 4);
   EXPECT_FALSE(store->end_batch());  // no batch open
+}
+
+// The tick's batch starts by taking the write lock: while another connection
+// holds it, at once (the busy time-out is 10 s) with a busy error and no batch
+// left open; the calls that follow commit alone again.
+TEST(StoreBatch, BeginsAtOnceOrNotAtAllWhileAnotherConnectionHoldsTheWriteLock) {
+  util::testing::TempDir tmp;
+  const auto path = tmp.path() / "history.sqlite";
+  auto store = Store::open(path);
+  ASSERT_TRUE(store);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const auto asked = std::chrono::steady_clock::now();
+  auto begun = store->begin_batch();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  ASSERT_FALSE(begun);
+  EXPECT_TRUE(begun.error().busy()) << begun.error().code;
+  EXPECT_EQ(begun.error().message, "database is locked");
+  EXPECT_EQ(store->counts(), (Counts{0, 0}));  // reads go on beside the lock
+  EXPECT_FALSE(store->end_batch());            // nothing was left open
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_TRUE(store->insert("local", Kind::Mac, std::vector<focus::FocusEvent>{{"com.c", 40.0, true}}));
+  EXPECT_EQ(focus_rows_seen_elsewhere(path), 1);
+  ASSERT_TRUE(store->begin_batch());
+  // The batch holds the write lock from its start, before it writes
+  // anything: the other connection cannot begin a write of its own.
+  EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+  ASSERT_TRUE(store->end_batch());
+  sqlite3_close(other);
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ constexpr const char* kLongIndex =
 
 // Version of the stitching rules the stored intervals were built with.
 constexpr std::int64_t kStitchVersion = 2;
-constexpr int kBusyTimeoutMs = 10'000;
 
 Result<bool> interval_has_source(sqlite3* db) {
   auto stmt = sql::Statement::prepare(db, "PRAGMA table_info(interval)");
@@ -118,7 +117,7 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   // Before the first statement: opening runs the schema script, which must
   // wait for another process that is opening, checkpointing or writing the
   // same file, as every later statement does.
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, sql::kBusyTimeoutMs);
   Store store(std::make_unique<Impl>(db));
   if (auto r = migrate(store, db); !r) return std::unexpected(std::move(r.error()));  // closes
   return store;

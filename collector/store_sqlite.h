@@ -175,6 +175,10 @@ constexpr std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
 
 inline constexpr std::int64_t kDayUs = 86'400'000'000;
 
+// How long a statement waits for a lock another connection holds (a writer,
+// or one that is opening, checkpointing or recovering the same file).
+inline constexpr int kBusyTimeoutMs = 10'000;
+
 // Intervals longer than this (4 hours) are rare; the partial index
 // `interval_long` keeps them apart, so that every other interval overlapping a
 // window starts less than this before the window does. The condition is SQL

@@ -31,6 +31,14 @@ std::string CollectReport::to_json_text() const { return util::json::write(to_js
 
 namespace {
 
+// The complete report: what the history holds now, and the tick's time.
+CollectReport counted(CollectReport report, collector::store::Store& store, Clock::time_point started) {
+  auto counts = store.counts();
+  report.stored = CollectReport::Stored{counts ? counts->focus : 0, counts ? counts->intervals : 0};
+  report.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  return report;
+}
+
 // The tick; `kit_of` is called only once discovery has succeeded, so a
 // refused or failed discovery is reported even before the kit is set up.
 template <class KitOf>
@@ -50,24 +58,27 @@ CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
   report.devices = static_cast<std::int64_t>(devices->size());
 
   KitState& kit = kit_of();
-  StoreLock lock = kit.store();
-  if (!lock) {
-    report.error = "store: could not open history.sqlite";
-    return report;
-  }
-  collector::store::Store& store = *lock;
-  // Files stored whole by an earlier tick of this process and unchanged
-  // since are not read again: the tick that runs every minute mostly finds
-  // nothing new, and reading every file would cost most of its time.
-  collector::collect::SeenFiles& seen = kit.seen_files(lock);
-
   // The whole tick is one transaction: a reader in another process sees the
   // history before the tick or after it, never new events without their
   // intervals. Each device's insert and rebuild still succeed or fail alone.
-  auto batch = store.begin_batch();
-  if (!batch) {
-    report.error = store_error(batch.error());
+  auto write = kit.write_store();
+  if (write && !*write) {
+    report.error = "store: could not open history.sqlite";
+    return report;
   }
+  if (!write) {
+    // Another program holds the history's write lock: nothing is read or
+    // stored this time, and the next tick tries again. Counting needs no
+    // write lock.
+    report.error = store_error(write.error());
+    return counted(std::move(report), *kit.store(), started);
+  }
+  collector::store::Store& store = **write;
+  // Files stored whole by an earlier tick of this process and unchanged
+  // since are not read again: the tick that runs every minute mostly finds
+  // nothing new, and reading every file would cost most of its time.
+  collector::collect::SeenFiles& seen = kit.seen_files(write->lock());
+
   bool refused = false;
   bool changed = false;
   for (const auto& device : *devices) {
@@ -99,13 +110,11 @@ CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
     seen.stored(*listed);
   }
   bool kept = true;
-  if (batch) {
-    if (auto committed = store.end_batch(); !committed) {
-      // Nothing of this tick was kept.
-      kept = false;
-      changed = false;
-      report.error = store_error(committed.error());
-    }
+  if (auto committed = write->commit(); !committed) {
+    // Nothing of this tick was kept.
+    kept = false;
+    changed = false;
+    report.error = store_error(committed.error());
   }
   if (kept) seen.keep();
   else seen.drop();
@@ -116,10 +125,7 @@ CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
     report.error = std::nullopt;
     return report;
   }
-  auto counts = store.counts();
-  report.stored = CollectReport::Stored{counts ? counts->focus : 0, counts ? counts->intervals : 0};
-  report.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-  return report;
+  return counted(std::move(report), store, started);
 }
 
 }  // namespace

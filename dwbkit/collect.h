@@ -44,7 +44,8 @@ CollectReport collect();
 
 // One tick of `kit` with the streams below `biome`. The shapes:
 // - complete: access ok, changed, devices, error (null or the last failure),
-//   ms, stored;
+//   ms, stored; "store: database is locked" when another program held the
+//   history's write lock for all of KitState::kWriteWait (nothing was stored);
 // - discovery refused: access denied, devices 0, error null;
 // - discovery failed: access ok, devices 0, error the failure's text;
 // - no database: access ok, devices n, "store: could not open history.sqlite";

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <system_error>
+#include <thread>
 
 #include "dwbkit/data_dir.h"
 #include "resolver/resolver.h"
@@ -19,6 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kRuntimeWorkers = 2;
+
+// The pauses between tries for the write lock: short at first (another
+// writer's transaction mostly ends within milliseconds), longer while the
+// lock stays held, so that a held history costs a few dozen tries a second.
+constexpr std::chrono::milliseconds kFirstPause{5};
+constexpr std::chrono::milliseconds kLongestPause{50};
 
 // A history made here is the user's alone: the empty file is made 0600 before
 // SQLite opens it (SQLite would make it 0644), and SQLite gives its -wal and
@@ -94,6 +102,33 @@ std::optional<StoreLock> KitState::try_store() {
   std::unique_lock lock(store_mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return std::nullopt;
   return StoreLock(std::move(lock), &store_, &open_failure_);
+}
+
+std::expected<StoreWrite, collector::store::StoreError> KitState::write_store() {
+  const auto deadline = std::chrono::steady_clock::now() + kWriteWait;
+  auto pause = kFirstPause;
+  for (;;) {
+    StoreLock lock = store();
+    if (!lock) return StoreWrite(std::move(lock));
+    auto begun = lock->begin_batch();
+    if (begun) return StoreWrite(std::move(lock));
+    const auto now = std::chrono::steady_clock::now();
+    if (!begun.error().busy() || now >= deadline) return std::unexpected(std::move(begun.error()));
+    // Between tries the store lock is free: reads need no write lock, and
+    // take their turn meanwhile.
+    { StoreLock released = std::move(lock); }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+StoreWrite::~StoreWrite() {
+  if (open_) (void)commit();
+}
+
+collector::store::Result<void> StoreWrite::commit() {
+  if (!std::exchange(open_, false)) return {};
+  return (*lock_)->end_batch();
 }
 
 fs::path database_path(const fs::path& data_folder) {

@@ -6,11 +6,14 @@
 // first" when it has not been built. Tests build their own `KitState`.
 #pragma once
 
+#include <chrono>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "collector/collect.h"
 #include "collector/store.h"
@@ -52,8 +55,45 @@ class StoreLock {
   const std::optional<collector::store::StoreError>* open_failure_;
 };
 
+// The store lock with a batch of writes open (Store::begin_batch): the
+// history's write lock is held, so no write in the batch waits for another
+// process. Without a store (see StoreLock::open_failure) nothing is open.
+// `commit` ends the batch; one dropped uncommitted is committed then (each
+// call inside succeeded or failed alone, as outside a batch).
+class StoreWrite {
+ public:
+  explicit StoreWrite(StoreLock lock) : lock_(std::move(lock)), open_(lock_->get() != nullptr) {}
+  StoreWrite(StoreWrite&& other) noexcept
+      : lock_(std::move(other.lock_)), open_(std::exchange(other.open_, false)) {}
+  StoreWrite& operator=(StoreWrite&&) = delete;
+  ~StoreWrite();
+
+  collector::store::Store* get() const { return lock_->get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  collector::store::Store* operator->() const { return get(); }
+  collector::store::Store& operator*() const { return **lock_; }
+  // The store lock itself, held until this object goes.
+  const StoreLock& lock() const { return *lock_; }
+
+  // Ends the batch (Store::end_batch: when that fails, nothing of it stays);
+  // the store lock stays held.
+  collector::store::Result<void> commit();
+
+ private:
+  std::optional<StoreLock> lock_;
+  bool open_;
+};
+
 class KitState {
  public:
+  // How long a write of the kit tries for the history's write lock while
+  // another program holds it, before it gives up with "database is locked".
+  // Another kit writing the same history (a tool beside the application)
+  // holds it for a tick, milliseconds when nothing is new; a person's
+  // `sqlite3` shell or a database browser may hold it for hours, and a period
+  // change, whose status runs a tick first, waits this long meanwhile.
+  static constexpr std::chrono::milliseconds kWriteWait{1000};
+
   // Builds the runtime (two worker threads) and the resolver for `data_folder`
   // (kept as given) and `country`. The database is not opened here. Ends the
   // process when the runtime ("runtime: ...") or the resolver cannot be built.
@@ -79,6 +119,12 @@ class KitState {
   // The store lock when it is free at once, without opening anything;
   // nothing when another thread holds it.
   std::optional<StoreLock> try_store();
+  // The store lock with the history's write lock taken (see StoreWrite), for
+  // every write of the kit. While another process holds the write lock it
+  // tries again and again for kWriteWait, letting the store lock go between
+  // tries so that reads go on, then gives the busy error ("database is
+  // locked"); any other failure to begin comes at once.
+  std::expected<StoreWrite, collector::store::StoreError> write_store();
 
   // What the collect ticks of this kit remember of the stream files they
   // stored. Only for the holder of the store lock (`held`), which guards it.

@@ -52,7 +52,9 @@ util::json::Value pending(const Params& params, KitRef kit = {});
 
 // Stores every (name, hash) pair in `cloud_sent` in one transaction,
 // replacing older hashes. Fails with "no store" without a history store, else
-// with the database's message; then nothing is stored.
+// with the database's message ("database is locked" while another program
+// holds the history's write lock, see KitState::write_store); then nothing is
+// stored.
 std::expected<void, std::string> mark_sent(std::span<const Sent> sent, KitRef kit = {});
 
 }  // namespace dwbkit::outbox

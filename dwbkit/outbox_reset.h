@@ -8,9 +8,11 @@
 
 namespace dwbkit::outbox {
 
-// Deletes every row of `cloud_sent` under the store lock, so every cloud
-// record counts as not yet uploaded. Fails with "no store" when no history
-// database is open, else with the database's message (the rows stay).
+// Deletes every row of `cloud_sent` under the history's write lock
+// (KitState::write_store), so every cloud record counts as not yet uploaded.
+// Fails with "no store" when no history database is open, else with the
+// database's message, "database is locked" while another program holds the
+// lock (the rows stay).
 std::expected<void, std::string> reset(KitRef kit = {});
 
 }  // namespace dwbkit::outbox

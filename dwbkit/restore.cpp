@@ -61,9 +61,12 @@ std::expected<Params, std::string> parse_params(std::string_view text) {
 }
 
 Value restore(const Params& params, KitRef kit) {
-  auto store = kit.get().store();
-  if (!store) return Object{{"error", "no store"}};
-  return restore_into(*store, params);
+  auto store = kit.get().write_store();
+  if (!store) return Object{{"error", std::move(store.error().message)}};
+  if (!*store) return Object{{"error", "no store"}};
+  Value restored = restore_into(**store, params);
+  if (auto kept = store->commit(); !kept) return Object{{"error", std::move(kept.error().message)}};
+  return restored;
 }
 
 Value restore_into(collector::store::Store& store, const Params& params) {

@@ -31,8 +31,11 @@ struct Params {
 // (all keys required, others ignored); on failure the reader's message.
 std::expected<Params, std::string> parse_params(std::string_view text);
 
-// Stores what it can under the store lock: {"error":"no store"} without a
-// history store, else the reply of restore_into.
+// Stores what it can in one batch of writes (KitState::write_store):
+// {"error":"no store"} without a history store, {"error":"database is
+// locked"} while another program holds the history's write lock (or the
+// database's message when the batch fails: nothing of it stays), else the
+// reply of restore_into.
 util::json::Value restore(const Params& params, KitRef kit = {});
 
 // {"intervals":0,"restored_days":0,"waiting":"no Mac records yet"} until

@@ -38,7 +38,9 @@ void dwb_init(const char *data_dir, const char *country);
 
 /* Runs one collect tick; returns its report, e.g.
  * {"access":"ok","changed":true,"devices":2,"error":null,"ms":12,
- *  "stored":{"changes":100,"intervals":40}}. */
+ *  "stored":{"changes":100,"intervals":40}}. While another program holds the
+ * history's write lock the tick stores nothing and its "error" is "store:
+ * database is locked", after about a second. Reads are never held up by it. */
 char *dwb_collect(void);
 
 /* Answers one request ("/api/events?start=...&end=...&device=all"). Never
@@ -63,7 +65,8 @@ char *dwb_outbox_pending(const char *params);
 
 /* Records what the cloud saved: [{"name":"...","hash":-12},...]. True when
  * every pair was stored (an empty list included); false when the text does not
- * decode, no history database is open or the database fails. */
+ * decode, no history database is open or the database fails (another program
+ * holding the history's write lock for longer than the kit waits included). */
 bool dwb_outbox_sent(const char *sent);
 
 /* Stores downloaded days the history lacks: {"now_ms":1.7e12,"days":[
@@ -72,7 +75,9 @@ bool dwb_outbox_sent(const char *sent);
  * {"errors":[],"intervals":12,"later":3,"restored_days":2}, or
  * {"intervals":0,"restored_days":0,"waiting":"no Mac records yet"} before
  * this Mac has collected anything, or {"error":"..."} when the request does
- * not decode or no history database is open. */
+ * not decode, no history database is open or another program holds the
+ * history's write lock ("database is locked": nothing is stored, the same
+ * request may be sent again later). */
 char *dwb_restore_days(const char *request);
 
 /* Makes every cloud record count as not yet uploaded. False when no history

@@ -7,7 +7,8 @@
 // CloudRestoreReachesThePanel: a second machine restores the first one's
 // days from a shared record folder, and its panel hears "HistoryChanged".
 // UnsavedHistory: a history another program holds locked is shown in the
-// panel's banner and the options menu, logged once, and cleared after.
+// panel's banner and the options menu, logged once, and cleared after; the
+// window opens another period meanwhile.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +45,7 @@
 #include "Panel/testing/qt_support.h"
 #include "collector/testing/demo_home.h"
 #include "collector/testing/sqlite_probe.h"
+#include "dwbkit/kit_state.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
 #include "util/testing/temp_dir.h"
@@ -250,8 +252,31 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     core.refresh();  // the panel's next look (a status request runs a tick first)
     ASSERT_TRUE(spinUntil([&] { return banner().contains("not being saved"); }, 60s)) << banner().toStdString();
     EXPECT_TRUE(banner().startsWith("New screen time is not being saved: store: ")) << banner().toStdString();
-    // The history that can be read stays shown beside the banner.
-    EXPECT_TRUE(core.vm()->dash);
+    // The history that can be read stays shown beside the banner, and
+    // another period opens from the window's button without waiting for the
+    // release: its fetch runs a tick first, which gives up after a second
+    // (it used to take 20–90 s while the kit waited on the lock).
+    ASSERT_TRUE(core.vm()->dash);
+    auto* view = qobject_cast<QQuickWidget*>(app.window().window()->centralWidget());
+    ASSERT_NE(view, nullptr);
+    // The date bar shown (the phone and the Mac layouts each have one).
+    auto shown = [&](const char* name) -> QQuickItem* {
+      for (QQuickItem* item : view->rootObject()->findChildren<QQuickItem*>(name)) {
+        if (item->isVisible()) return item;
+      }
+      return nullptr;
+    };
+    QQuickItem* prev = shown("prevButton");
+    QQuickItem* range = shown("rangeText");
+    ASSERT_TRUE(prev && range);
+    const std::optional<QString> shownPeriod = core.vm()->dash->period;
+    const QString shownRange = range->property("text").toString();
+    const auto asked = std::chrono::steady_clock::now();
+    QTest::mouseClick(view, Qt::LeftButton, {}, prev->mapToScene(QPointF(prev->width() / 2, prev->height() / 2)).toPoint());
+    ASSERT_TRUE(spinUntil([&] { return core.vm()->dash && core.vm()->dash->period != shownPeriod; }, 60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, dwbkit::KitState::kWriteWait + 6s);
+    EXPECT_NE(range->property("text").toString(), shownRange);
+    EXPECT_TRUE(banner().startsWith("New screen time is not being saved: ")) << banner().toStdString();
     ASSERT_TRUE(spinUntil([&] { return app.options()->statusLine() != cloudLine; }, 10s));
     EXPECT_TRUE(app.options()->statusLine().startsWith("New screen time is not being saved (store: "))
         << app.options()->statusLine().toStdString();
