@@ -200,7 +200,7 @@ TEST(Guards, SlowKitWorkHoldsBackNoOtherRequest) {
   f.release();
   EXPECT_EQ(status_line(lookup.read_all().bytes), "HTTP/1.1 200 OK");
   EXPECT_EQ(status_line(second_lookup.read_all().bytes), "HTTP/1.1 200 OK");
-  // The two lanes run side by side: only each lane's own order is fixed.
+  // The lanes run side by side: only each lane's own order is fixed.
   const std::vector<std::string> calls = f.calls();
   EXPECT_THAT(calls, ::testing::UnorderedElementsAre("request /api/meta?ids=a", "collect", "request /api/status",
                                                      "request /api/meta?ids=b"));

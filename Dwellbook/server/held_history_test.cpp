@@ -6,7 +6,9 @@
 // while SQLite waited out its busy time-out statement by statement.)
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <future>
 #include <string>
@@ -35,13 +37,17 @@ constexpr milliseconds kStatusLimit = dwbkit::testing::kGiveUpLimit;
 struct ServedKit : dwbkit::testing::CollectedWeek {
   std::unique_ptr<MacServer> server;
   std::uint16_t port = 0;
+  std::atomic<int> status_ticks{0};  // ticks "/api/status" has begun
 
   ServedKit() {
     fs::create_directories(tmp.path() / "dist");
     std::ofstream(tmp.path() / "dist" / "index.html") << "<!doctype html>";
     Hooks hooks;
     hooks.request = [this](std::string_view target) { return dwbkit::request(target, dwbkit::KitRef(*kit)); };
-    hooks.collect_now = [this] { (void)tick(); };
+    hooks.collect_now = [this] {
+      ++status_ticks;
+      (void)tick();
+    };
     server = std::make_unique<MacServer>(Settings{.root = tmp.path() / "dist", .port = 0}, std::move(hooks));
     server->start();
     port = server->status().port;
@@ -78,11 +84,15 @@ TEST(HeldHistoryServed, ReadsAnswerAtOnceAndTheStatusOnceItsTickGivesUp) {
   EXPECT_EQ(ticked.get().error, "store: database is locked");
 
   // A period change in the browser: the status (a tick first) and the
-  // period's events at once.
+  // period's events at once; the events are asked once the status's tick
+  // waits for the lock, and never queue behind it.
   auto status = std::async(std::launch::async, [&] { return s.get("/api/status"); });
+  for (int i = 0; i < 2000 && s.status_ticks == 0; ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_EQ(s.status_ticks, 1);
   const auto events = s.get(kLastDayEvents);
   EXPECT_EQ(events.status_line, "HTTP/1.1 200 OK");
-  EXPECT_LT(events.took, kStatusLimit);  // at most behind the status on the kit's lane
+  EXPECT_LT(events.took, kReadLimit);
+  EXPECT_EQ(status.wait_for(0s), std::future_status::timeout) << "the events waited for the status's tick";
   const auto answered = status.get();
   EXPECT_EQ(answered.status_line, "HTTP/1.1 200 OK");
   EXPECT_LT(answered.took, kStatusLimit);

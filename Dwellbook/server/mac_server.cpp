@@ -97,9 +97,10 @@ struct Engine {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   // The kit's threads, one a lane (their calls hold connections too).
-  asio::thread_pool kit_threads{2};
+  asio::thread_pool kit_threads{3};
   asio::strand<asio::thread_pool::executor_type> kit_lane = asio::make_strand(kit_threads);
   asio::strand<asio::thread_pool::executor_type> lookups_lane = asio::make_strand(kit_threads);
+  asio::strand<asio::thread_pool::executor_type> status_lane = asio::make_strand(kit_threads);
   const Settings settings;
   const Hooks hooks;
   const uid_t user = ::geteuid();
@@ -247,7 +248,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stage_ = Stage::kKit;
     buffer_.clear();
     buffer_.shrink_to_fit();
-    auto& lane = call.lane == Lane::kLookups ? server_.lookups_lane : server_.kit_lane;
+    auto& lane = call.lane == Lane::kLookups  ? server_.lookups_lane
+                 : call.lane == Lane::kStatus ? server_.status_lane
+                                              : server_.kit_lane;
     asio::post(lane, [self = shared_from_this(), run = std::move(call.run)]() mutable {
       dwbkit::Reply reply = guarded(run);
       // The connection goes back whole, so that it ends on the server's thread.

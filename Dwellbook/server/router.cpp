@@ -123,8 +123,11 @@ Routed Router::route(std::string_view head, std::string_view body) const {
 KitCall Router::kit_request(std::string_view target) const {
   const std::string_view path = target_path(target);
   // The two requests that may look apps up on the network.
-  const Lane lane = path == "/api/meta" || path == "/api/export-history" ? Lane::kLookups : Lane::kKit;
-  return KitCall{lane, [this, target = std::string(target), collect_first = path == "/api/status"] {
+  const bool collect_first = path == "/api/status";
+  const Lane lane = path == "/api/meta" || path == "/api/export-history" ? Lane::kLookups
+                    : collect_first                                       ? Lane::kStatus
+                                                                          : Lane::kKit;
+  return KitCall{lane, [this, target = std::string(target), collect_first] {
                    if (collect_first && hooks_.collect_now) hooks_.collect_now();
                    return hooks_.request(target);
                  }};

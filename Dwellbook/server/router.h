@@ -43,8 +43,10 @@ inline constexpr std::size_t kMaxMetaIds = 500;
 // runs it off the thread that answers other connections. Each lane runs its
 // calls one at a time, in order; lookups of app metadata, which may wait on
 // the network for long, have a lane of their own so that they never hold
-// back the rest.
-enum class Lane { kKit, kLookups };
+// back the rest; so does "/api/status", whose collection first may wait (a
+// second at most) for a history another program holds in a write, while the
+// reads beside it need no wait.
+enum class Lane { kKit, kLookups, kStatus };
 struct KitCall {
   Lane lane = Lane::kKit;
   std::function<dwbkit::Reply()> run;
