@@ -1,4 +1,4 @@
-// fuzz-sources: Dwellbook/cloud/folder_files.cpp Dwellbook/cloud/record_file.cpp Dwellbook/cloud/zone_restore.cpp util/atomic_file.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp util/base64.cpp
+// fuzz-sources: Dwellbook/cloud/folder_files.cpp Dwellbook/cloud/record_file.cpp Dwellbook/cloud/zone_restore.cpp Dwellbook/cloud/zone_folder.cpp util/atomic_file.cpp util/json.cpp util/json_read.cpp util/json_write.cpp util/number.cpp util/utf8.cpp util/base64.cpp
 // fuzz-libs: -lfmt
 // The record folder is filled by other machines through a file-sync service:
 // any files under any names (FIFOs, links to /dev/zero or out of the folder,
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -167,10 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& why : contents.skipped) check(!why.empty());
 
   cloud::folderfiles::WholeRecords known;
-  auto names = cloud::folderfiles::recordNames(root, "History", known);
+  const auto now = std::chrono::system_clock::now();  // every temporary here is fresh
+  auto names = cloud::folderfiles::recordNames(root, "History", known, now);
   check(names.has_value());
   for (const std::string& name : *names) check(readable.contains(name));
-  check(cloud::folderfiles::recordNames(root, "History", known) == names);  // the same, from what it knew
+  check(cloud::folderfiles::recordNames(root, "History", known, now) == names);  // the same, from what it knew
 
   // A save over whatever lies in the zone never writes through a link.
   const std::string name = in.ConsumeRandomLengthString(24);
