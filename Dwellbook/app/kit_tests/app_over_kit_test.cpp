@@ -269,6 +269,11 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     QQuickItem* prev = shown("prevButton");
     QQuickItem* range = shown("rangeText");
     ASSERT_TRUE(prev && range);
+    // The first start's preparing sheet takes every click until it has
+    // faded out, which a loaded machine may not have finished yet.
+    auto* sheet = view->rootObject()->findChild<QQuickItem*>("preparingLoader");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !sheet->property("active").toBool(); }, 60s));
     const std::optional<QString> shownPeriod = core.vm()->dash->period;
     const QString shownRange = range->property("text").toString();
     const auto asked = std::chrono::steady_clock::now();
