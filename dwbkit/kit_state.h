@@ -125,6 +125,12 @@ class KitState {
   // tries so that reads go on, then gives the busy error ("database is
   // locked"); any other failure to begin comes at once.
   std::expected<StoreWrite, collector::store::StoreError> write_store();
+  // Runs `work` (collector::store::Store& -> Result<void>) in one batch of
+  // writes (write_store) and commits it. The error is a message: "no store"
+  // without a history store, "database is locked" while another program
+  // holds the history's write lock, else the work's or the commit's.
+  template <class Work>
+  std::expected<void, std::string> write(Work&& work);
 
   // What the collect ticks of this kit remember of the stream files they
   // stored. Only for the holder of the store lock (`held`), which guards it.
@@ -143,6 +149,17 @@ class KitState {
   std::optional<std::string> folder_failure_;
   collector::collect::SeenFiles seen_files_;                  // guarded by the store lock
 };
+
+template <class Work>
+std::expected<void, std::string> KitState::write(Work&& work) {
+  auto store = write_store();
+  if (!store) return std::unexpected(std::move(store.error().message));
+  if (!*store) return std::unexpected("no store");
+  // A failed call undid only itself: what the batch holds besides is kept.
+  if (auto done = std::forward<Work>(work)(**store); !done) return std::unexpected(std::move(done.error().message));
+  if (auto kept = store->commit(); !kept) return std::unexpected(std::move(kept.error().message));
+  return {};
+}
 
 // "history.sqlite" in `data_folder`, as a path SQLite opens as a file even
 // when the folder's name begins with "file:".

@@ -263,15 +263,10 @@ Value pending(const Params& params, KitRef kit_ref) {
 }
 
 std::expected<void, std::string> mark_sent(std::span<const Sent> sent, KitRef kit) {
-  auto store = kit.get().write_store();
-  if (!store) return std::unexpected(std::move(store.error().message));
-  if (!*store) return std::unexpected("no store");
   std::vector<collector::store::SentRecord> records;
   records.reserve(sent.size());
   for (const Sent& s : sent) records.emplace_back(s.name, s.hash);
-  if (auto done = (*store)->mark_sent(records); !done) return std::unexpected(std::move(done.error().message));
-  if (auto kept = store->commit(); !kept) return std::unexpected(std::move(kept.error().message));
-  return {};
+  return kit.get().write([&](collector::store::Store& store) { return store.mark_sent(records); });
 }
 
 }  // namespace dwbkit::outbox

@@ -61,11 +61,12 @@ std::expected<Params, std::string> parse_params(std::string_view text) {
 }
 
 Value restore(const Params& params, KitRef kit) {
-  auto store = kit.get().write_store();
-  if (!store) return Object{{"error", std::move(store.error().message)}};
-  if (!*store) return Object{{"error", "no store"}};
-  Value restored = restore_into(**store, params);
-  if (auto kept = store->commit(); !kept) return Object{{"error", std::move(kept.error().message)}};
+  Value restored;
+  auto written = kit.get().write([&](collector::store::Store& store) -> collector::store::Result<void> {
+    restored = restore_into(store, params);
+    return {};
+  });
+  if (!written) return Object{{"error", std::move(written.error())}};
   return restored;
 }
 

@@ -203,7 +203,7 @@ void CloudWriter::afterAccount(const std::expected<AccountStatus, CloudError>& s
 }
 
 void CloudWriter::afterZoneSave(const std::expected<void, CloudError>& saved) {
-  if (!saved) return zoneRefused(saved.error()) ? refusedExit(saved.error()) : offlineExit(saved.error().description);
+  if (!saved) return unreachedExit(saved.error());
   services_.settings.setValue(keys::kCloudZoneReady, true);
   restoreThenUpload();
 }
@@ -277,9 +277,7 @@ void CloudWriter::upload(Page page) {
 
 void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                             const std::map<std::string, Pending>& byName) {
-  if (!results) {
-    return zoneRefused(results.error()) ? refusedExit(results.error()) : offlineExit(results.error().description);
-  }
+  if (!results) return unreachedExit(results.error());
   std::vector<Pending> saved;
   bool gone = false;
   for (const RecordSaveResult& result : *results) {
@@ -348,8 +346,12 @@ void CloudWriter::offlineExit(const std::string& description) {
 }
 
 void CloudWriter::failedExit(const CloudError& error) {
-  if (zoneRefused(error)) return refusedExit(error);
   if (zoneGone(error)) return zoneGoneExit();
+  unreachedExit(error);
+}
+
+void CloudWriter::unreachedExit(const CloudError& error) {
+  if (zoneRefused(error)) return refusedExit(error);
   offlineExit(error.description);
 }
 

@@ -1,7 +1,7 @@
 // The application's side of cloud sync. `CloudWriter` decides when a sync
 // round runs (10 s after start, hourly, a minute after new data, 300 s after a
-// failure or after records failed anew, at once on request), runs at most one round at a time, and shows
-// how sync stands in one status line.
+// failure or after records failed anew, at once on request), runs at most
+// one round at a time, and shows how sync stands in one status line.
 //
 // A round: check the account, create the zone "History" once, read the zone
 // back into the history until that has worked once in this process, ask
@@ -161,8 +161,11 @@ class CloudWriter final : public QObject {
   void afterAcknowledge();
   void uploadedExit();
   void offlineExit(const std::string& description);
-  // For a failure of a whole call: refused zone, zone gone, else offline.
+  // For a failure of a whole call: zone gone, else as unreachedExit.
   void failedExit(const CloudError& error);
+  // For a failure of a whole call where a lost zone is not news (the zone
+  // was just made, or each record says so): refused zone, else offline.
+  void unreachedExit(const CloudError& error);
   void refusedExit(const CloudError& error);
   void zoneGoneExit();
   void endRound();
