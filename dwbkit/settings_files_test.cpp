@@ -15,6 +15,7 @@
 #include "dwbkit/testing/offline_kit.h"
 #include "dwbkit/testing/request_fixture.h"
 #include "util/atomic_file.h"
+#include "util/testing/file_names.h"
 
 namespace dwbkit {
 namespace {
@@ -29,12 +30,8 @@ std::string read(const fs::path& path) { return util::read_file(path).value_or("
 // Every name in `folder` but the resolver's cache, which the fixture's kit
 // makes on its own time: a temporary file left behind shows, whatever its name.
 std::set<std::string> names_in(const fs::path& folder) {
-  static const std::set<std::string> resolver_cache = {"icons", "meta.json", "meta.version"};
-  std::set<std::string> out;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    std::string name = entry.path().filename().string();
-    if (!resolver_cache.contains(name)) out.insert(std::move(name));
-  }
+  std::set<std::string> out = util::testing::file_names(folder);
+  for (const char* cache : {"icons", "meta.json", "meta.version"}) out.erase(cache);
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "resolver/testing/fake_bundles.h"
 #include "util/atomic_file.h"
+#include "util/testing/file_names.h"
 #include "util/testing/temp_dir.h"
 
 namespace resolver {
@@ -41,8 +42,7 @@ struct MacIconFixture : ::testing::Test {
   // What lies beside the icon, the fixture's own folders and marker set
   // apart: a temporary file left behind shows, whatever its name.
   std::set<std::string> beside_icon() {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    std::set<std::string> names = util::testing::file_names(dir.path());
     for (const char* own : {"Apps", "Bare", "bin", "tmp", "ql-ran"}) names.erase(own);
     return names;
   }

@@ -12,6 +12,7 @@
 #include "resolver/testing/resolver_fixture.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
+#include "util/testing/file_names.h"
 #include "util/thread_pool.h"
 
 namespace resolver {
@@ -171,9 +172,7 @@ TEST_F(ResolveRun, MixedRunAndRestart) {
   EXPECT_FALSE(std::filesystem::exists(r->icon_file("mac:com.apple.loginwindow")));
   EXPECT_EQ(read(data / "meta.version"), "2");
   // No temporary file of any name is left beside the files written.
-  std::set<std::string> in_data;
-  for (const auto& entry : std::filesystem::directory_iterator(data)) in_data.insert(entry.path().filename().string());
-  EXPECT_EQ(in_data, (std::set<std::string>{"icons", "meta.json", "meta.version"}));
+  EXPECT_EQ(util::testing::file_names(data), (std::set<std::string>{"icons", "meta.json", "meta.version"}));
   for (const std::string& name : icon_names()) EXPECT_TRUE(name.ends_with(".png")) << name;
 
   auto file = util::json::parse(read(r->meta_path()));

@@ -7,18 +7,13 @@
 
 #include <set>
 
+#include "util/testing/file_names.h"
 #include "util/testing/temp_dir.h"
 
 namespace util {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> names(const fs::path& dir) {
-  std::set<std::string> out;
-  for (const auto& entry : fs::directory_iterator(dir)) out.insert(entry.path().filename().string());
-  return out;
-}
 
 unsigned mode(const fs::path& path) {
   struct stat st {};
@@ -48,7 +43,7 @@ TEST(AtomicFileTest, PlantedLinksNeverRedirectTheWrite) {
   EXPECT_EQ(read_file(folder / "overrides.json").value(), "record text");
   EXPECT_EQ(mode(folder / "groups.json"), 0600u);  // not the bits of the link's target
   // Nothing is left beside the files but the planted link.
-  EXPECT_EQ(names(folder), (std::set<std::string>{"groups.json", "overrides.json", "overrides.json.tmp"}));
+  EXPECT_EQ(util::testing::file_names(folder), (std::set<std::string>{"groups.json", "overrides.json", "overrides.json.tmp"}));
 }
 
 // Work in an open folder stays in that folder when its path is swapped for
@@ -64,7 +59,7 @@ TEST(AtomicFileTest, WritesAndReadsAtAnOpenFolderStayInIt) {
 
   ASSERT_TRUE(write_file_atomically_at(dir, "record.json", "text"));
   EXPECT_EQ(read_regular_file_at(dir, "record.json", 100, Links::kRefuse).value(), "text");
-  EXPECT_EQ(names(tmp / "moved"), std::set<std::string>{"record.json"});
+  EXPECT_EQ(util::testing::file_names(tmp / "moved"), std::set<std::string>{"record.json"});
   EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
   EXPECT_EQ(read_regular_file_at(dir, "missing", 100).error(), "missing: No such file or directory");
   ::close(dir);
@@ -99,7 +94,7 @@ TEST(AtomicFileTest, NewFilesAreTheOwnersAloneAndReplacedOnesKeepTheirBits) {
   auto failed = write_file_atomically(tmp / "missing" / "x", "a");
   ASSERT_FALSE(failed);
   EXPECT_NE(failed.error().find((tmp / "missing").string()), std::string::npos) << failed.error();
-  EXPECT_EQ(names(tmp.path()), (std::set<std::string>{"new", "shared"}));
+  EXPECT_EQ(util::testing::file_names(tmp.path()), (std::set<std::string>{"new", "shared"}));
 }
 
 TEST(AtomicFileTest, BoundedReadsTakeRegularFilesOnly) {

@@ -13,6 +13,7 @@
 #include "Dwellbook/platform/testing/manual_clock.h"
 #include "Dwellbook/platform/testing/memory_settings_store.h"
 #include "util/atomic_file.h"
+#include "util/testing/file_names.h"
 #include "util/testing/temp_dir.h"
 
 namespace dwellbook::cloud {
@@ -318,9 +319,7 @@ TEST_F(FolderDatabaseTest, StaleTemporariesOfTheWriterAreRemovedAndNothingElse) 
 
   auto names = ask<std::vector<std::string>>([&](auto reply) { timed.recordNames("History", reply); });
   ASSERT_TRUE(names);
-  std::set<std::string> left;
-  for (const auto& entry : fs::directory_iterator(zone)) left.insert(entry.path().filename());
-  EXPECT_EQ(left, (std::set<std::string>{"day_M_2.json.0123456789abcdef.tmp", "day_M_3.json.tmp",
+  EXPECT_EQ(util::testing::file_names(zone), (std::set<std::string>{"day_M_2.json.0123456789abcdef.tmp", "day_M_3.json.tmp",
                                          "notes.txt.0123456789abcdef.tmp", "day_M_4.json.0123456789ABCDEF.tmp",
                                          "day_M_5.json.0123456789abcdef.tmp"}));
 }
