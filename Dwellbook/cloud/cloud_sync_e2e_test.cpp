@@ -17,6 +17,7 @@
 #include "Dwellbook/cloud/record_file.h"
 #include "collector/testing/demo_home.h"
 #include "collector/testing/sqlite_probe.h"
+#include "dwbkit/testing/held_history.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
 #include "util/testing/temp_dir.h"
@@ -274,6 +275,44 @@ TEST_F(CloudSyncEndToEnd, HistoryThatIsALinkIsRefusedInARecordFolderThatIsOne) {
                              ": a symbolic link; nothing is read or written through it"))
       << util::json::write(a2);
   EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// Another program holds the history's write lock during a round (a `sqlite3`
+// shell inside "BEGIN EXCLUSIVE"): the first page is saved, but the history
+// cannot note it, so the round ends there and says so rather than saving
+// that page again and again; once the history is let go, the next launch
+// saves and notes everything.
+TEST_F(CloudSyncEndToEnd, RoundOverAHeldHistoryStopsAtItsFirstPageAndSaysSo) {
+  const Mac a = makeMac(tmp / "a", 8, "f5f5f5f5f5f5f5f5f5f5f5f5f5f5f5f5", now);
+  const auto recordFiles = [this] {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(zone)) n += entry.path().extension() == ".json";
+    return n;
+  };
+  // A first launch collects the history; History as a link keeps its round
+  // from uploading anything.
+  fs::create_directories(tmp / "elsewhere");
+  fs::create_directory_symlink(tmp / "elsewhere", zone);
+  ASSERT_EQ(text(launch(a, records), "status"), "iCloud: not syncing, History is a link");
+  fs::remove(zone);
+
+  dwbkit::testing::HeldHistory held(a.history());
+  ASSERT_TRUE(held.held()) << held.failure();
+  const Value a1 = launch(a, records);
+  EXPECT_TRUE(text(a1, "status").starts_with("iCloud: the upload could not be recorded ("))
+      << util::json::write(a1);
+  EXPECT_TRUE(text(a1, "status").ends_with("): database is locked")) << util::json::write(a1);
+  EXPECT_TRUE(logged(a1, "cloud: saved 100 records but could not record the upload: database is locked"))
+      << util::json::write(a1);
+  EXPECT_EQ(recordFiles(), 100u);
+
+  held.release();
+  const Value a2 = launch(a, records);
+  ASSERT_TRUE(text(a2, "status").starts_with("iCloud: up to date (")) << util::json::write(a2);
+  EXPECT_GT(recordFiles(), 100u);
+  // Everything is noted: the outbox has nothing left for a round.
+  const Value a3 = launch(a, records);
+  EXPECT_TRUE(logged(a3, "cloud: uploaded 0 records")) << util::json::write(a3);
 }
 
 }  // namespace

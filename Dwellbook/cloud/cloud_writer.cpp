@@ -298,20 +298,43 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
     round_->forceSelf = false;
   }
   offMain([&kit = services_.kit, text = acknowledgement(saved)] { return kit.outboxSent(text); },
-          [this](bool) { afterAcknowledge(); });
+          [this](const std::expected<void, std::string>& stored) { afterAcknowledge(stored); });
 }
 
-void CloudWriter::afterAcknowledge() {
+void CloudWriter::afterAcknowledge(const std::expected<void, std::string>& stored) {
+  // Unnoted, the page stays due: the next page would be the same one again.
+  if (!stored) return unrecordedExit(stored.error());
   if (round_->more && ++round_->pages < kMaxPages) return fetchPage();
   uploadedExit();
+}
+
+QString CloudWriter::endTime() const {
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+      std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch()).count());
+  return options_.locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(')');
+}
+
+QString CloudWriter::unrestoredSuffix() const {
+  if (unrestoredDays_ == 1) return QString::fromLatin1(kUnrestoredOne);
+  if (unrestoredDays_ > 1) return QString::fromLatin1(kUnrestoredMany).arg(unrestoredDays_);
+  return {};
+}
+
+// What was saved stays in the zone; the retry saves it again (the same
+// files) and notes it once the history can be written.
+void CloudWriter::unrecordedExit(const std::string& why) {
+  setStatusLine(QString::fromLatin1(kUnrecordedPrefix) + endTime() + QStringLiteral(": ") + shown(why, 100) +
+                unrestoredSuffix());
+  scheduleRetry();
+  services_.log.error("cloud: saved " + std::to_string(round_->saved) +
+                      " records but could not record the upload: " + why);
+  endRound();
 }
 
 // The end of a round that reached the end of its upload: up to date, or how
 // many records could not be saved.
 void CloudWriter::uploadedExit() {
-  const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-      std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.now().time_since_epoch()).count());
-  const QString time = options_.locale.toString(now.time(), QLocale::ShortFormat) + QLatin1Char(')');
+  const QString time = endTime();
   const auto& unsaved = round_->unsaved;
   QString line;
   if (unsaved.empty()) {
@@ -323,9 +346,7 @@ void CloudWriter::uploadedExit() {
                                 : QString::fromLatin1(kUnsavedManyPrefix).arg(unsaved.size())) +
            time + QStringLiteral(": ") + shown(name, 48) + QStringLiteral(": ") + shown(why, 100);
   }
-  if (unrestoredDays_ == 1) line += QString::fromLatin1(kUnrestoredOne);
-  if (unrestoredDays_ > 1) line += QString::fromLatin1(kUnrestoredMany).arg(unrestoredDays_);
-  setStatusLine(line);
+  setStatusLine(line + unrestoredSuffix());
   std::string summary = "cloud: uploaded " + std::to_string(round_->saved) + " records";
   if (!unsaved.empty()) summary += ", " + std::to_string(unsaved.size()) + " could not be saved";
   // A retry soon for records that failed anew; the same ones failing again

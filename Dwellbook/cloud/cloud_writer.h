@@ -89,6 +89,11 @@ class CloudWriter final : public QObject {
   static constexpr char kUnsavedManyPrefix[] = "iCloud: %1 records could not be saved (";
   // The zone's place in the record folder holds a link or a file: nothing is
   // read or written there until the user moves it away.
+  // The records were saved but the history could not note them as uploaded
+  // (another program holds its write lock): the round stops there, and a
+  // retry saves them again and notes them.
+  // "iCloud: the upload could not be recorded (14:05): database is locked".
+  static constexpr char kUnrecordedPrefix[] = "iCloud: the upload could not be recorded (";
   static constexpr char kZoneIsLinkLine[] = "iCloud: not syncing, History is a link";
   static constexpr char kZoneNotAFolderLine[] = "iCloud: not syncing, History is not a folder";
   // After the up-to-date or unsaved line while days of the zone could not be
@@ -158,8 +163,9 @@ class CloudWriter final : public QObject {
   void upload(Page page);
   void afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                  const std::map<std::string, Pending>& byName);
-  void afterAcknowledge();
+  void afterAcknowledge(const std::expected<void, std::string>& stored);
   void uploadedExit();
+  void unrecordedExit(const std::string& why);
   void offlineExit(const std::string& description);
   // For a failure of a whole call: zone gone, else as unreachedExit.
   void failedExit(const CloudError& error);
@@ -179,6 +185,10 @@ class CloudWriter final : public QObject {
   void roundAfter(std::uint64_t pendingId);
   void resetCloudState(std::function<void()> then);
   void setStatusLine(const QString& text);
+  // "14:05)": the time a round ended, closing the parenthesis of its line.
+  QString endTime() const;
+  // The line's end while days of the last restore could not be restored.
+  QString unrestoredSuffix() const;
   double nowSeconds() const;
 
   // Runs `work` on the kit thread and `then` with its result on this thread.

@@ -267,6 +267,34 @@ TEST(CloudWriterRoundTest, AtMost50PagesARound) {
   EXPECT_FALSE(rig.writer->hasPendingRetry());
 }
 
+// A history another program holds takes the records' save but not its note:
+// the kit would hand the same page out again, so the round stops at once,
+// says so instead of "up to date", and a retry saves and notes the page.
+TEST(CloudWriterRoundTest, UploadTheHistoryCannotNoteEndsTheRoundAndIsRetried) {
+  WriterRig rig;
+  const auto page = [](bool more) {
+    return pageJson({dayJson("day_M_2025-03-01", "x", 1), dayJson("day_M_2025-03-02", "y", 2)}, more);
+  };
+  rig.kit.queuePage(page(true));
+  rig.kit.failAcknowledgements("database is locked");
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(rig.kit.pageRequests().size(), 1u);  // "more" notwithstanding
+  EXPECT_EQ(rig.kit.acknowledgements().size(), 1u);
+  EXPECT_TRUE(fs::exists(rig.zone() / recordfile::fileName("day_M_2025-03-02")));
+  EXPECT_TRUE(rig.writer->statusLine().startsWith(CloudWriter::kUnrecordedPrefix));
+  EXPECT_TRUE(rig.writer->statusLine().endsWith("): database is locked"));
+  EXPECT_EQ(rig.errors(),
+            std::vector<std::string>{"cloud: saved 2 records but could not record the upload: database is locked"});
+  EXPECT_TRUE(rig.writer->hasPendingRetry());
+
+  // Let go: the same page comes again, is saved over itself and noted.
+  rig.kit.failAcknowledgements(std::nullopt);
+  rig.kit.queuePage(page(false));
+  ASSERT_TRUE(rig.round());
+  EXPECT_EQ(acknowledged(rig).size(), 4u);
+  EXPECT_TRUE(upToDate(rig));
+}
+
 TEST(CloudWriterRoundTest, LargeBlobsTravelAsPrivateFilesThatAreGoneAfterTheSave) {
   for (bool saveFails : {false, true}) {
     WriterRig rig;

@@ -1,6 +1,7 @@
 #include "Dwellbook/cloud/sync_kit.h"
 
 #include "dwbkit/include/dwbkit.h"
+#include "dwbkit/outbox.h"
 
 namespace dwellbook::cloud {
 namespace {
@@ -19,7 +20,13 @@ std::optional<std::string> DwbSyncKit::outboxPending(const std::string& request)
   return take(dwb_outbox_pending(request.c_str()));
 }
 
-bool DwbSyncKit::outboxSent(const std::string& acknowledgement) { return dwb_outbox_sent(acknowledgement.c_str()); }
+// The kit's own call rather than its C function, which says only whether it
+// worked: the status line and the log say why an upload went unrecorded.
+std::expected<void, std::string> DwbSyncKit::outboxSent(const std::string& acknowledgement) {
+  auto sent = dwbkit::outbox::parse_sent(acknowledgement);
+  if (!sent) return std::unexpected("acknowledgement: " + sent.error());
+  return dwbkit::outbox::mark_sent(*sent);
+}
 
 bool DwbSyncKit::outboxReset() { return dwb_outbox_reset(); }
 

@@ -4,6 +4,7 @@
 // them off the main thread, one at a time.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,10 @@ class SyncKit {
   virtual ~SyncKit() = default;
   // The page reply for a page request; none when the kit gave no text.
   virtual std::optional<std::string> outboxPending(const std::string& request) = 0;
-  // Stores an acknowledgement; true when every pair was stored.
-  virtual bool outboxSent(const std::string& acknowledgement) = 0;
+  // Stores an acknowledgement, every pair or none; else why not (a text that
+  // does not decode, no history, the database's message: "database is
+  // locked" while another program holds the history's write lock).
+  virtual std::expected<void, std::string> outboxSent(const std::string& acknowledgement) = 0;
   // Makes every record due again; true on success.
   virtual bool outboxReset() = 0;
   // The restore reply for a restore request; none when the kit gave no text.
@@ -26,7 +29,7 @@ class SyncKit {
 class DwbSyncKit final : public SyncKit {
  public:
   std::optional<std::string> outboxPending(const std::string& request) override;
-  bool outboxSent(const std::string& acknowledgement) override;
+  std::expected<void, std::string> outboxSent(const std::string& acknowledgement) override;
   bool outboxReset() override;
   std::optional<std::string> restoreDays(const std::string& request) override;
 };

@@ -47,10 +47,16 @@ std::optional<std::string> FakeSyncKit::outboxPending(const std::string& request
   return reply;
 }
 
-bool FakeSyncKit::outboxSent(const std::string& acknowledgement) {
+void FakeSyncKit::failAcknowledgements(std::optional<std::string> why) {
+  std::lock_guard lock(mutex_);
+  ackFailure_ = std::move(why);
+}
+
+std::expected<void, std::string> FakeSyncKit::outboxSent(const std::string& acknowledgement) {
   std::lock_guard lock(mutex_);
   acknowledgements_.push_back(acknowledgement);
-  return true;
+  if (ackFailure_) return std::unexpected(*ackFailure_);
+  return {};
 }
 
 bool FakeSyncKit::outboxReset() {

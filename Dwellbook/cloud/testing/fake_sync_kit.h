@@ -24,6 +24,9 @@ class FakeSyncKit final : public SyncKit {
   // Answers every page request from now on (instead of the queue).
   void setPageSource(std::function<std::optional<std::string>(const std::string& request)> source);
   void setRestoreReply(std::optional<std::string> reply);
+  // Every acknowledgement from now on fails with `why` (none: stored again).
+  // A failed one is still recorded in acknowledgements().
+  void failAcknowledgements(std::optional<std::string> why);
 
   std::vector<std::string> pageRequests() const;
   std::vector<std::string> acknowledgements() const;
@@ -31,7 +34,7 @@ class FakeSyncKit final : public SyncKit {
   int resets() const;
 
   std::optional<std::string> outboxPending(const std::string& request) override;
-  bool outboxSent(const std::string& acknowledgement) override;
+  std::expected<void, std::string> outboxSent(const std::string& acknowledgement) override;
   bool outboxReset() override;
   std::optional<std::string> restoreDays(const std::string& request) override;
 
@@ -39,6 +42,7 @@ class FakeSyncKit final : public SyncKit {
   mutable std::mutex mutex_;
   std::deque<std::optional<std::string>> pages_;
   std::function<std::optional<std::string>(const std::string&)> source_;
+  std::optional<std::string> ackFailure_;
   std::optional<std::string> restoreReply_ = R"({"errors":[],"intervals":0,"later":0,"restored_days":0})";
   std::vector<std::string> pageRequests_;
   std::vector<std::string> acknowledgements_;
