@@ -9,6 +9,7 @@ namespace util::command_line {
 namespace {
 
 constexpr std::string_view kHelp = "--help";
+constexpr std::size_t kHelpWidth = 96;  // the about paragraphs' width: option help wraps at it
 constexpr std::string_view kHelpShort = "-h";
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -179,10 +180,28 @@ std::string help(const Program& program) {
   std::size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());
   text += "\noptions:\n";
+  const std::size_t indent = 2 + width + 2;
   for (const auto& [left, right] : rows) {
-    text += "  " + left;
-    if (!right.empty()) text += std::string(width - left.size() + 2, ' ') + std::string(right);
-    text += "\n";
+    std::string line = "  " + left;
+    line.resize(indent, ' ');
+    // The help's words, wrapped below one another at the help column.
+    std::size_t column = indent;
+    for (std::size_t at = 0; at < right.size();) {
+      const std::size_t end = std::min(right.find(' ', at), right.size());
+      const std::string_view word = right.substr(at, end - at);
+      if (column > indent && column + 1 + word.size() > kHelpWidth) {
+        line += "\n" + std::string(indent, ' ');
+        column = indent;
+      } else if (column > indent) {
+        line += ' ';
+        ++column;
+      }
+      line += word;
+      column += word.size();
+      at = end + 1;
+    }
+    while (line.ends_with(' ')) line.pop_back();
+    text += line + "\n";
   }
   return text;
 }

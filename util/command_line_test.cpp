@@ -141,6 +141,18 @@ TEST(CommandLine, HelpAndRefusalTexts) {
             "       tool --streams\n"
             "Try 'tool --help' for more.\n");
   EXPECT_EQ(usage(Program{.name = "bare"}), "usage: bare\n");
+  // Help longer than the line wraps at the help column.
+  const Program wordy{.name = "wordy",
+                      .options = {{.name = "--long",
+                                   .help = "a line of help that goes on and on, past the width a terminal shows "
+                                           "whole, so it wraps below itself"}}};
+  EXPECT_EQ(help(wordy),
+            "usage: wordy\n"
+            "\n"
+            "options:\n"
+            "  --long      a line of help that goes on and on, past the width a terminal shows whole, so it\n"
+            "              wraps below itself\n"
+            "  -h, --help  print this help and exit\n");
 }
 
 }  // namespace
