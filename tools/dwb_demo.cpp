@@ -27,11 +27,24 @@
 #include "dwbkit/collect.h"
 #include "dwbkit/kit_state.h"
 #include "util/atomic_file.h"
+#include "util/command_line.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using collector::testing::Bytes;
+
+const util::command_line::Program kProgram{
+    .name = "dwb-demo",
+    .forms = {"[DEMO_DIR]", "--streams"},
+    .about = "Writes a demo home into DEMO_DIR/home once (weeks of Mac and iPhone use, plus the real\n"
+             "sample stream when it is found), runs one collect tick into the data folder DEMO_DIR/data\n"
+             "and prints its report. DEMO_DIR is demo/ in the source tree unless given.",
+    .options = {{.name = "--streams",
+                 .help = "decode a generated usage stream and the real sample stream instead, and print their "
+                         "focus events"}},
+    .arguments = {"DEMO_DIR"},
+};
 
 // Microseconds since 1970 as "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string utc_text(std::int64_t us) {
@@ -137,8 +150,13 @@ int collect_demo(const fs::path& demo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view arg = argc > 1 ? argv[1] : "";
-  if (arg != "--streams") return collect_demo(arg.empty() ? fs::path(DWB_SOURCE_DIR) / "demo" : fs::path(arg));
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  if (!args->has("--streams")) {
+    const std::string dir = args->arguments().empty() ? "" : args->arguments()[0];
+    return collect_demo(dir.empty() ? fs::path(DWB_SOURCE_DIR) / "demo" : fs::path(dir));
+  }
+  if (!args->arguments().empty()) return util::command_line::refuse(kProgram, "--streams takes no DEMO_DIR");
 
   std::string tmpl = (fs::temp_directory_path() / "dwb-demo-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) {

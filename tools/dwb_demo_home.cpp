@@ -12,19 +12,31 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "collector/testing/demo_home.h"
+#include "util/command_line.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: dwb-demo-home HOME [--weeks N] [--phones N] [--samples DIR]\n");
-  return 2;
-}
+const util::command_line::Program kProgram{
+    .name = "dwb-demo-home",
+    .forms = {"HOME [--weeks N] [--phones N] [--samples DIR]"},
+    .about = "Writes a demo home folder: weeks of plausible screen time on this Mac and on synced\n"
+             "iPhones, laid out as the system keeps its usage streams. Use ends now; days follow the\n"
+             "local time zone.",
+    .options = {{.name = "--weeks", .value = "N", .help = "weeks of use, 1 to 520 (3 unless given)"},
+                {.name = "--phones", .value = "N", .help = "synthetic synced iPhones, 0 to 2 (2 unless given)"},
+                {.name = "--samples",
+                 .value = "DIR",
+                 .help = "where the real sample stream is, which becomes one more phone (else $DWB_SAMPLES_DIR, "
+                         "else ../shared/samples beside the project)"}},
+    .arguments = {"HOME"},
+    .required = 1,
+};
 
 std::int64_t local_offset(std::int64_t now) {
   time_t t = static_cast<time_t>(now);
@@ -36,21 +48,20 @@ std::int64_t local_offset(std::int64_t now) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  fs::path home = argv[1];
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  const auto weeks = args->number("--weeks", 1, 520, 3);
+  if (!weeks) return util::command_line::refuse(kProgram, weeks.error());
+  const auto phones = args->number("--phones", 0, 2, 2);
+  if (!phones) return util::command_line::refuse(kProgram, phones.error());
+  const fs::path home = args->arguments()[0];
   collector::testing::DemoOptions options;
+  options.weeks = static_cast<int>(*weeks);
+  options.phones = static_cast<int>(*phones);
   options.end_unix_s = static_cast<std::int64_t>(::time(nullptr));
   options.utc_offset_s = local_offset(options.end_unix_s);
   std::optional<fs::path> samples;
-  for (int i = 2; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (i + 1 >= argc) return usage();
-    if (arg == "--weeks") options.weeks = std::atoi(argv[++i]);
-    else if (arg == "--phones") options.phones = std::atoi(argv[++i]);
-    else if (arg == "--samples") samples = argv[++i];
-    else return usage();
-  }
-  if (options.weeks < 1 || options.weeks > 520) return usage();
+  if (const auto dir = args->value("--samples")) samples = fs::path(*dir);
   if (const char* env = std::getenv("DWB_SAMPLES_DIR"); !samples && env && *env) samples = env;
 #ifdef DWB_SOURCE_DIR
   if (!samples) samples = fs::path(DWB_SOURCE_DIR) / ".." / "shared" / "samples";

@@ -16,7 +16,6 @@
 // over the screen, `--height` points high. The history's events are held
 // back, so the core stays at its first load, polls the kit's progress and
 // shows its preparing screen.
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -38,12 +37,34 @@
 #include "Panel/views/qt/screens.h"
 #include "dwbkit/kit_state.h"
 #include "dwbkit/request.h"
+#include "util/command_line.h"
 
 Q_IMPORT_QML_PLUGIN(Dwellbook_PanelPlugin)
 
 namespace {
 
 using namespace std::chrono_literals;
+
+const util::command_line::Program kProgram{
+    .name = "dwb-panel-snapshot",
+    .forms = {"--data DIR --out FILE [--width POINTS] [--device ios|mac|all] [--mode day|week|month|all]\n"
+              "                          [--anchor YYYY-MM-DD] [--categories] [--dark]",
+              "--data DIR --out FILE [--width POINTS] --preparing [--height POINTS] [--dark]"},
+    .about = "Draws the panel's still snapshot of a data folder to a PNG, the way the application would\n"
+             "show it, without a display.",
+    .options = {{.name = "--data", .value = "DIR", .help = "the data folder"},
+                {.name = "--out", .value = "FILE", .help = "the PNG to write"},
+                {.name = "--width", .value = "POINTS", .help = "the width, 200 to 4000 (480 unless given)"},
+                {.name = "--device", .value = "DEVICE", .help = "ios, mac or all"},
+                {.name = "--mode", .value = "MODE", .help = "day, week, month or all"},
+                {.name = "--anchor", .value = "DAY", .help = "the day to show, YYYY-MM-DD"},
+                {.name = "--categories", .help = "draw the categories screen"},
+                {.name = "--preparing", .help = "draw the window of a first run: the preparing sheet over the screen"},
+                {.name = "--height",
+                 .value = "POINTS",
+                 .help = "the window's height, with --preparing: 200 to 4000 (640 unless given)"},
+                {.name = "--dark", .help = "draw the dark appearance"}},
+};
 
 // Runs the event loop until the core has nothing in flight, or 60 s.
 void settle(panel::PanelCore& core) {
@@ -90,6 +111,10 @@ int fail(const QString& message) {
   return 2;
 }
 
+QString text(std::optional<std::string_view> value) {
+  return value ? QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())) : QString();
+}
+
 // Loads a root of the panel for still `screens` into `view`, or fails.
 bool loadRoot(QQuickView& view, panel::views::Screens& screens, const QString& root) {
   // The header as the application shows it, with the build's donation link.
@@ -109,7 +134,7 @@ int save(QQuickView& view, const QString& out) {
 
 // The window of a first run: waits (at most 20 s) for the core's preparing
 // screen, then draws the panel's root, the sheet over the screen.
-int drawPreparing(panel::PanelCore& core, EventsGate& gate, const QCommandLineParser& args, int width, int height) {
+int drawPreparing(panel::PanelCore& core, EventsGate& gate, const QString& out, int width, int height) {
   // The held requests end before the core does, which waits for them.
   struct Release {
     EventsGate& gate;
@@ -128,7 +153,7 @@ int drawPreparing(panel::PanelCore& core, EventsGate& gate, const QCommandLinePa
   view.resize(width, height);
   view.show();
   for (int round = 0; round < 20; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return save(view, args.value("out"));
+  return save(view, out);
 }
 
 }  // namespace
@@ -139,39 +164,31 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName("dwb-panel-snapshot");
 
-  QCommandLineParser args;
-  args.setApplicationDescription("Draws the panel's still snapshot of a data folder to a PNG.");
-  args.addHelpOption();
-  args.addOptions({{"data", "The data folder.", "dir"},
-                   {"width", "The width in points.", "points", "480"},
-                   {"out", "The PNG to write.", "file"},
-                   {"device", "ios, mac or all.", "device"},
-                   {"mode", "day, week, month or all.", "mode"},
-                   {"anchor", "The day to show, YYYY-MM-DD.", "day"},
-                   {"categories", "Draw the categories screen."},
-                   {"preparing", "Draw the window of a first run: the preparing sheet over the screen."},
-                   {"height", "The window's height in points, with --preparing.", "points", "640"},
-                   {"dark", "Draw the dark appearance."}});
-  args.process(app);
-  if (!args.isSet("data") || !args.isSet("out")) return fail("--data and --out are required");
-  bool ok = false;
-  const int width = args.value("width").toInt(&ok);
-  if (!ok || width < 200 || width > 4000) return fail("--width must be a whole number from 200 to 4000");
-  const bool preparing = args.isSet("preparing");
-  const int height = args.value("height").toInt(&ok);
-  if (preparing && (!ok || height < 200 || height > 4000))
-    return fail("--height must be a whole number from 200 to 4000");
-  if (preparing && (args.isSet("device") || args.isSet("mode") || args.isSet("anchor") || args.isSet("categories")))
-    return fail("--preparing draws the first run's screen: no --device, --mode, --anchor or --categories");
+  // The application object has taken Qt's own options (-platform, -style, …).
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  using util::command_line::refuse;
+  if (args->value("--data").value_or("").empty() || args->value("--out").value_or("").empty())
+    return refuse(kProgram, "--data DIR and --out FILE are required");
+  const auto widthArg = args->number("--width", 200, 4000, 480);
+  if (!widthArg) return refuse(kProgram, widthArg.error());
+  const int width = static_cast<int>(*widthArg);
+  const bool preparing = args->has("--preparing");
+  const auto heightArg = args->number("--height", 200, 4000, 640);
+  if (!heightArg) return refuse(kProgram, heightArg.error());
+  if (args->has("--height") && !preparing) return refuse(kProgram, "--height goes with --preparing");
+  if (preparing && (args->has("--device") || args->has("--mode") || args->has("--anchor") || args->has("--categories")))
+    return refuse(kProgram, "--preparing draws the first run's screen: no --device, --mode, --anchor or --categories");
+  const QString out = text(args->value("--out"));
 
-  if (args.isSet("dark")) {
+  if (args->has("--dark")) {
     QPalette dark;
     dark.setColor(QPalette::Window, Qt::black);
     dark.setColor(QPalette::WindowText, Qt::white);
     QGuiApplication::setPalette(dark);
   }
 
-  dwbkit::init(args.value("data").toStdString(), "us");
+  dwbkit::init(std::string(*args->value("--data")), "us");
   auto bridge = std::make_shared<panel::KitBridge>();
   EventsGate gate;
   auto host = preparing ? std::make_shared<panel::KitHost>(panel::KitHost::Shell{
@@ -179,12 +196,12 @@ int main(int argc, char** argv) {
                         : std::make_shared<panel::KitHost>();
   panel::PanelCore core(bridge, host);
   core.start();
-  if (preparing) return drawPreparing(core, gate, args, width, height);
+  if (preparing) return drawPreparing(core, gate, out, width, static_cast<int>(*heightArg));
   settle(core);
-  if (args.isSet("device")) send(core, "SetDevice", args.value("device"));
-  if (args.isSet("mode")) send(core, "SetMode", args.value("mode"));
-  if (args.isSet("anchor")) send(core, "SetAnchor", args.value("anchor"));
-  if (args.isSet("categories")) send(core, "OpenCategories", QVariant());
+  if (args->has("--device")) send(core, "SetDevice", text(args->value("--device")));
+  if (args->has("--mode")) send(core, "SetMode", text(args->value("--mode")));
+  if (args->has("--anchor")) send(core, "SetAnchor", text(args->value("--anchor")));
+  if (args->has("--categories")) send(core, "OpenCategories", QVariant());
   if (!core.hasViewModel()) return fail("the core published no view model");
 
   panel::views::Screens screens(core, panel::views::Screens::Mode::Still);
@@ -204,5 +221,5 @@ int main(int argc, char** argv) {
   }
   settle(core);
   QCoreApplication::processEvents();
-  return save(view, args.value("out"));
+  return save(view, out);
 }

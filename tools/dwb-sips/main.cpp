@@ -3,68 +3,62 @@
 //
 //   dwb-sips -s format png -Z 128 <input.icns|input.png> --out <output.png>
 //
-// Exit status 0 when the output was written, 1 otherwise (with a message on
-// standard error).
+// Exit status 0 when the output was written, 1 when it could not be, 2 for a
+// wrong command line (each with a message on standard error).
 #include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "resolver/image/convert.h"
 #include "util/atomic_file.h"
+#include "util/command_line.h"
 
 namespace {
+
+const util::command_line::Program kProgram{
+    .name = "dwb-sips",
+    .forms = {"[-s format png] [-Z SIZE] INPUT --out OUTPUT"},
+    .about = "Converts an icon (an .icns icon family or a PNG) to a PNG, as the resolver asks for an\n"
+             "app's icon. Exit status 0 when the output was written, 1 when it could not be, 2 for a\n"
+             "wrong command line.",
+    .options = {{.name = "-s",
+                 .value = "KEY VALUE",
+                 .help = "a property of the output: only format png",
+                 .alias = "--setProperty"},
+                {.name = "-Z",
+                 .value = "SIZE",
+                 .help = "the largest side in pixels, 1 to 99999 (the icon's own size unless given)",
+                 .alias = "--resampleHeightWidthMax"},
+                {.name = "--out", .value = "OUTPUT", .help = "the PNG to write", .alias = "-o"}},
+    .arguments = {"INPUT"},
+    .required = 1,
+};
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "dwb-sips: %s\n", message.c_str());
   return 1;
 }
 
-bool parse_size(std::string_view text, std::uint32_t& out) {
-  if (text.empty() || text.size() > 5) return false;
-  std::uint32_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  out = v;
-  return v > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  std::uint32_t max_side = 0;
-  std::string out_path;
-  std::vector<std::string> inputs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    auto next = [&]() -> std::string_view { return i + 1 < args.size() ? args[++i] : std::string_view(); };
-    if (a == "-s" || a == "--setProperty") {
-      std::string_view key = next(), value = next();
-      if (key != "format") return fail("unsupported property: " + std::string(key));
-      if (value != "png") return fail("unsupported format: " + std::string(value));
-    } else if (a == "-Z" || a == "--resampleHeightWidthMax") {
-      if (!parse_size(next(), max_side)) return fail("invalid size");
-    } else if (a == "--out" || a == "-o") {
-      out_path = next();
-      if (out_path.empty()) return fail("missing output path");
-    } else if (!a.empty() && a[0] == '-') {
-      return fail("unknown option: " + std::string(a));
-    } else {
-      inputs.emplace_back(a);
-    }
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  if (const auto property = args->values("-s"); !property.empty()) {
+    if (property[0] != "format") return util::command_line::refuse(kProgram, "unsupported property: " + property[0]);
+    if (property[1] != "png") return util::command_line::refuse(kProgram, "unsupported format: " + property[1]);
   }
-  if (inputs.size() != 1) return fail("exactly one input file is needed");
-  if (out_path.empty()) return fail("--out is needed");
+  const auto max_side = args->number("-Z", 1, 99999, 0);
+  if (!max_side) return util::command_line::refuse(kProgram, max_side.error());
+  const std::string out_path(args->value("--out").value_or(""));
+  if (out_path.empty()) return util::command_line::refuse(kProgram, "--out OUTPUT is required");
+  const std::string& input = args->arguments()[0];
 
-  auto bytes = util::read_file(inputs[0]);
+  auto bytes = util::read_file(input);
   if (!bytes) return fail(bytes.error());
-  auto png = resolver::image::icon_to_png(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), max_side);
-  if (!png) return fail(inputs[0] + ": " + png.error());
+  const std::span icon(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  auto png = resolver::image::icon_to_png(icon, static_cast<std::uint32_t>(*max_side));
+  if (!png) return fail(input + ": " + png.error());
   auto written = util::write_file_atomically(out_path, *png);
   if (!written) return fail(written.error());
   return 0;

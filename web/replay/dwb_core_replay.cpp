@@ -15,16 +15,27 @@
 // (the native figure the browser build's benchmark sets beside its own).
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "shared/native/core_reply.h"
 #include "shared/native/native.h"
+#include "util/command_line.h"
 #include "util/json.h"
 
 namespace {
+
+const util::command_line::Program kProgram{
+    .name = "dwb-core-replay",
+    .forms = {"[--time-view N] < CALLS"},
+    .about = "Drives the native app core with calls on standard input, one JSON array a line\n"
+             "([\"update\", event text], [\"resolve\", id, output text], [\"view\"]), and prints each\n"
+             "reply on a line of its own.",
+    .options = {{.name = "--time-view",
+                 .value = "N",
+                 .help = "then build the view N more times (1 to 1000000) and print the mean time of one build "
+                         "on standard error"}},
+};
 
 std::string reply_to(const std::string& line) {
   auto call = util::json::parse(line);
@@ -49,13 +60,11 @@ std::string reply_to(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long repeats = 0;
-  if (argc == 3 && std::strcmp(argv[1], "--time-view") == 0) {
-    repeats = std::strtol(argv[2], nullptr, 10);
-  } else if (argc != 1) {
-    std::cerr << "usage: dwb-core-replay [--time-view N] < calls\n";
-    return 2;
-  }
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  const auto time_view = args->number("--time-view", 1, 1'000'000, 0);
+  if (!time_view) return util::command_line::refuse(kProgram, time_view.error());
+  const long repeats = static_cast<long>(*time_view);
   std::string line;
   while (std::getline(std::cin, line)) std::cout << reply_to(line) << '\n';
   if (repeats > 0) {

@@ -9,6 +9,9 @@
 // cannot ask refuses to run. --replace (a relaunch) waits for the running one
 // to end first (as a launch does that finds it quitting), and refuses too,
 // in a message box, when it has not ended within a minute.
+//
+// Qt's own options (-platform, -style, …) are Qt's; files or addresses a
+// desktop may pass are ignored; any other option is refused (status 2).
 #include <QApplication>
 #include <QLocale>
 
@@ -31,13 +34,37 @@
 #include "Dwellbook/platform/settings.h"
 #include "Panel/kit/kit_bridge.h"
 #include "dwbkit/data_dir.h"
+#include "util/command_line.h"
 
 #ifndef DWB_VERSION
 #define DWB_VERSION "0"
 #endif
 
+namespace {
+
+const util::command_line::Program kProgram{
+    .name = "Dwellbook",
+    .forms = {"[--replace]"},
+    .about = "The desktop application: collects screen time every minute into the history in its data\n"
+             "folder ($DWB_DATA_DIR, else below $HOME) and shows it in the panel window and from the\n"
+             "tray. A second launch over the same data folder shows the running one's window and ends.\n"
+             "Qt's own options (-platform, -style, …) are taken as Qt takes them; files or addresses\n"
+             "given are ignored.",
+    .options = {{.name = "--replace",
+                 .help = "wait (at most a minute) for the running application to end, then take its place"}},
+    .extra_arguments = util::command_line::Unknown::kIgnore,
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace dwellbook;
+  // Help is printed before Qt starts: it needs no display. Anything else on
+  // the line waits until the application object has taken Qt's options.
+  if (const auto asked = util::command_line::parse(kProgram, argc, argv);
+      !asked && asked.error().kind == util::command_line::Stop::Kind::kHelp) {
+    return util::command_line::report(kProgram, asked.error());
+  }
   app::blockQuitSignals();
   platform::StderrLogSink logSink;
   const platform::Logger log(logSink, "panel");
@@ -45,13 +72,16 @@ int main(int argc, char** argv) {
   const platform::QtMessageRoute qtMessages(logSink, "panel");
 
   QApplication qapp(argc, argv);
+  // What Qt left of the command line is the application's.
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
   QApplication::setOrganizationName(QStringLiteral("Dwellbook"));
   QApplication::setApplicationName(QStringLiteral("Dwellbook"));
   QApplication::setApplicationVersion(QStringLiteral(DWB_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // closing the window keeps the application
   QApplication::setWindowIcon(app::applicationIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("dwellbook"));  // the installed entry, for the taskbar's icon
-  const bool replace = QApplication::arguments().contains(QStringLiteral("--replace"));
+  const bool replace = args->has("--replace");
 
   const auto dataFolder = dwbkit::default_data_dir();
   if (!dataFolder) {

@@ -24,6 +24,7 @@
 #include "Dwellbook/platform/settings.h"
 #include "Dwellbook/platform/settings_keys.h"
 #include "dwbkit/include/dwbkit.h"
+#include "util/command_line.h"
 #include "util/json.h"
 
 namespace {
@@ -43,19 +44,29 @@ class TeeLogSink final : public platform::LogSink {
   platform::StderrLogSink stderr_;
 };
 
-int usage() {
-  std::fprintf(stderr, "usage: dwb-cloud-sync --data DIR --records DIR --settings FILE --machine-id FILE\n");
-  return 2;
-}
+const util::command_line::Program kProgram{
+    .name = "dwb-cloud-sync",
+    .forms = {"--data DIR --records DIR --settings FILE --machine-id FILE"},
+    .about = "One launch of cloud sync on this machine: one collect tick over $HOME's usage streams, then\n"
+             "the cloud writer's first round, printed as one JSON line. Exit status 0 when the round\n"
+             "ended, 2 for a wrong command line, 3 on time-out.",
+    .options = {{.name = "--data", .value = "DIR", .help = "the data folder"},
+                {.name = "--records", .value = "DIR", .help = "the record folder the machines share"},
+                {.name = "--settings", .value = "FILE", .help = "the settings file"},
+                {.name = "--machine-id", .value = "FILE", .help = "the file that names this machine"}},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const auto parsed = util::command_line::parse(kProgram, argc, argv);
+  if (!parsed) return util::command_line::report(kProgram, parsed.error());
   std::map<std::string, std::string> args;
-  for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
   for (const char* key : {"--data", "--records", "--settings", "--machine-id"}) {
-    if (!args.contains(key)) return usage();
+    const std::string_view value = parsed->value(key).value_or("");
+    if (value.empty()) return util::command_line::refuse(kProgram, std::string(key) + " is required");
+    args[key] = value;
   }
 
   dwb_init(args["--data"].c_str(), "us");

@@ -13,7 +13,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,13 +22,22 @@
 #include "dwbkit/collect.h"
 #include "dwbkit/kit_state.h"
 #include "dwbkit/request.h"
+#include "util/command_line.h"
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr, "usage: dwb-serve [--dist DIR] --data DIR [--port N]\n");
-  return 2;
-}
+const util::command_line::Program kProgram{
+    .name = "dwb-serve",
+    .forms = {"[--dist DIR] --data DIR [--port N]"},
+    .about = "The local web server on its own, over the kit of the data folder, on 127.0.0.1. It collects\n"
+             "the usage streams below $HOME at start and before each \"/api/status\", prints \"listening on\n"
+             "<port>\" once it listens, and runs until SIGINT or SIGTERM.",
+    .options = {{.name = "--dist",
+                 .value = "DIR",
+                 .help = "the browser build to serve (dist beside the program, or share/dwellbook/dist installed)"},
+                {.name = "--data", .value = "DIR", .help = "the data folder"},
+                {.name = "--port", .value = "N", .help = "the port, 0 to 65535 (0, a free one, unless given)"}},
+};
 
 void say(const char* line) {
   std::printf("%s\n", line);
@@ -39,24 +47,13 @@ void say(const char* line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path dist;
-  std::filesystem::path data;
-  long port = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string_view flag = argv[i];
-    if (flag == "--dist") {
-      dist = argv[i + 1];
-    } else if (flag == "--data") {
-      data = argv[i + 1];
-    } else if (flag == "--port") {
-      char* end = nullptr;
-      port = std::strtol(argv[i + 1], &end, 10);
-      if (*end != '\0' || port < 0 || port > 65535) return usage();
-    } else {
-      return usage();
-    }
-  }
-  if (argc % 2 == 0 || data.empty()) return usage();
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
+  const std::filesystem::path data(args->value("--data").value_or(""));
+  if (data.empty()) return util::command_line::refuse(kProgram, "--data DIR is required");
+  const auto port = args->number("--port", 0, 65535, 0);
+  if (!port) return util::command_line::refuse(kProgram, port.error());
+  std::filesystem::path dist(args->value("--dist").value_or(""));
   if (dist.empty()) dist = server::default_root(std::filesystem::read_symlink("/proc/self/exe").parent_path());
 
   // Signals are taken by sigwait below, not by whichever thread they hit.
@@ -73,7 +70,7 @@ int main(int argc, char** argv) {
   hooks.collect_now = [] { (void)dwbkit::collect(); };
   hooks.restart_sync = [] { say("restart-sync"); };
   hooks.overrides_saved = [] { say("overrides-saved"); };
-  server::MacServer server(server::Settings{.root = dist, .port = static_cast<std::uint16_t>(port)}, std::move(hooks));
+  server::MacServer server(server::Settings{.root = dist, .port = static_cast<std::uint16_t>(*port)}, std::move(hooks));
   server.start();
   const server::MacServer::Status status = server.status();
   if (status.state != server::MacServer::State::kListening) return 1;

@@ -6,9 +6,23 @@
 #include <iostream>
 #include <string>
 
+#include "util/command_line.h"
 #include "util/json.h"
 
-int main() {
+namespace {
+
+const util::command_line::Program kProgram{
+    .name = "dwb-mcp-texts",
+    .forms = {"< REPLIES"},
+    .about = "Prints what an assistant would read out of dwb-mcp's replies on standard input: the text of\n"
+             "each tool result, or the message of an error.",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto args = util::command_line::parse(kProgram, argc, argv);
+  if (!args) return util::command_line::report(kProgram, args.error());
   std::string line;
   int status = 0;
   while (std::getline(std::cin, line)) {
