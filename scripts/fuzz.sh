@@ -11,6 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage="usage: scripts/fuzz.sh [SECONDS]   (each fuzz target's run, default 20)"
+case "${1-}" in
+  -h | --help) echo "$usage"; exit 0 ;;
+esac
+if (($# > 1)) || [[ -n "${1-}" && ! "$1" =~ ^[0-9]+$ ]]; then
+  printf 'fuzz.sh: SECONDS must be a whole number, not %q\n%s\n' "$*" "$usage" >&2
+  exit 2
+fi
 seconds="${1:-20}"
 cxx="${DWB_FUZZ_CXX:-clang++-14}"
 out=build/fuzz

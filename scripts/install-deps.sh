@@ -2,6 +2,8 @@
 # Installs the Debian 12 packages the build and the tests need, and nothing
 # that is already there. Safe to run again.
 set -euo pipefail
+source "$(dirname "$0")/no-arguments.sh"
+no_arguments scripts/install-deps.sh "no arguments; installs the Debian packages the build needs" "$@"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config

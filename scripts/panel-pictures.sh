@@ -10,6 +10,8 @@
 #   docs/pictures/preparing-dark.png  the preparing sheet over the screen
 # Nothing here is edited by hand; run it again to bring them up to date.
 set -euo pipefail
+source "$(dirname "$0")/no-arguments.sh"
+no_arguments scripts/panel-pictures.sh "no arguments; writes the pictures in docs/pictures" "$@"
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null

@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, gives each fuzz target a short run, then runs the
 # tests (last, so their summary closes the output).
 set -euo pipefail
+source "$(dirname "$0")/no-arguments.sh"
+no_arguments scripts/test.sh "no arguments; DWB_FUZZ_SECONDS sets each fuzzer's run, default 15" "$@"
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset test >/dev/null
