@@ -1,6 +1,9 @@
 // One resolve run: batch lookups of the new iPhone ids, their records, their
 // icons (store artwork, else the Mac counterpart's icon), then the new Mac
-// keys from their bundles, then one save.
+// keys from their bundles, then one save. Once a request finds no network,
+// the run makes no further requests: a network that never answers costs one
+// time limit, not one per request.
+#include <atomic>
 #include <mutex>
 
 #include "catalog/tables.h"
@@ -22,6 +25,9 @@ constexpr std::size_t kIconWidth = 8;
 // record it shaped is asked again by a later run.
 enum class Fetch { kWritten, kNoIcon, kPassingFailure };
 
+// Whether a download failed for want of a network.
+bool no_network(HttpFailure f) { return f == HttpFailure::kTransport || f == HttpFailure::kTimeout; }
+
 }  // namespace
 
 struct Resolver::StoreEntry {
@@ -42,7 +48,7 @@ struct Resolver::MacEntry {
   std::optional<std::filesystem::path> bundle;
 };
 
-void Resolver::fetch_store_icon(StoreEntry& entry) const {
+void Resolver::fetch_store_icon(StoreEntry& entry, std::atomic<bool>& offline) const {
   auto finish = [&](Fetch f) {
     entry.meta.icon = f == Fetch::kWritten;
     entry.icon_passing = f == Fetch::kPassingFailure;
@@ -50,8 +56,12 @@ void Resolver::fetch_store_icon(StoreEntry& entry) const {
   util::json::Value single;
   const util::json::Value* object = entry.result;
   if (!object && entry.single_id) {
+    if (offline) return finish(Fetch::kPassingFailure);
     auto found = lookup(client_, settings_.store_base_url, *entry.single_id, country_, Entity::kAny);
-    if (!found) return finish(Fetch::kPassingFailure);
+    if (!found) {
+      if (found.error() == LookupFailure::kTransport) offline = true;
+      return finish(Fetch::kPassingFailure);
+    }
     if (found->empty()) return finish(Fetch::kNoIcon);
     single = std::move(found->front());
     object = &single;
@@ -59,11 +69,13 @@ void Resolver::fetch_store_icon(StoreEntry& entry) const {
   if (!object) return finish(Fetch::kNoIcon);
   auto url = artwork(*object);
   if (!url) return finish(Fetch::kNoIcon);
+  if (offline) return finish(Fetch::kPassingFailure);
   auto reply = client_.get(*url, HttpOptions{.schemes = settings_.artwork_schemes, .max_body_bytes = settings_.artwork_max_bytes});
   if (!reply) {
     // A refused scheme or an oversized image is the artwork's own property;
     // asking again would give the same.
     bool lasting = reply.error() == HttpFailure::kRefusedScheme || reply.error() == HttpFailure::kTooLarge;
+    if (no_network(reply.error())) offline = true;
     return finish(lasting ? Fetch::kNoIcon : Fetch::kPassingFailure);
   }
   if (reply->status != 200) return finish(Fetch::kPassingFailure);
@@ -114,6 +126,7 @@ void Resolver::run(const std::vector<std::string>& todo, std::unordered_map<std:
   for (auto id : iphone) {
     if (!catalog::ios_known(id) && !catalog::is_ios_system(id)) batch.push_back(id);
   }
+  std::atomic<bool> offline{false};
   std::unordered_map<std::string, util::json::Value> results;
   std::unordered_map<std::string_view, bool> batch_failed;
   for (std::size_t start = 0; start < batch.size(); start += kBatchSize) {
@@ -123,8 +136,10 @@ void Resolver::run(const std::vector<std::string>& todo, std::unordered_map<std:
       if (i > start) ids += ',';
       ids += batch[i];
     }
-    auto found = lookup(client_, settings_.store_base_url, ids, country_, Entity::kSoftware);
+    std::expected<util::json::Array, LookupFailure> found = std::unexpected(LookupFailure::kTransport);
+    if (!offline) found = lookup(client_, settings_.store_base_url, ids, country_, Entity::kSoftware);
     if (!found) {
+      if (found.error() == LookupFailure::kTransport) offline = true;
       for (std::size_t i = start; i < end; ++i) batch_failed[batch[i]] = true;
       continue;
     }
@@ -173,7 +188,7 @@ void Resolver::run(const std::vector<std::string>& todo, std::unordered_map<std:
   std::vector<std::size_t> finished;
   std::mutex finished_mutex;
   util::parallel_for(pool(), store.size(), kIconWidth, [&](std::size_t i) {
-    fetch_store_icon(store[i]);
+    fetch_store_icon(store[i], offline);
     std::lock_guard lock(finished_mutex);
     finished.push_back(i);
   });

@@ -126,20 +126,25 @@ const AppIndex& Resolver::app_index() {
 
 std::vector<std::pair<std::string, Meta>> Resolver::resolve(std::span<const std::string> keys) {
   std::lock_guard lock(mutex_);
-  // Each new key once, in first-given order.
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(passing_, [now](const auto& kv) { return kv.second.until <= now; });
+  // Each new key once, in first-given order; keys held from memory wait for
+  // their time to pass.
   std::vector<std::string> todo;
   {
     std::unordered_map<std::string_view, bool> seen;
     for (const auto& key : keys) {
-      if (!meta_.contains(key) && seen.emplace(key, true).second) todo.push_back(key);
+      if (!meta_.contains(key) && !passing_.contains(key) && seen.emplace(key, true).second) todo.push_back(key);
     }
   }
-  // Answers of this run that a passing failure shaped: given now, not kept.
-  std::unordered_map<std::string, Meta> passing;
   if (!todo.empty()) {
     done_ = 0;
     total_ = todo.size();
+    // Answers of this run that passing trouble shaped: held, never saved.
+    std::unordered_map<std::string, Meta> passing;
     run(todo, passing);
+    const auto until = std::chrono::steady_clock::now() + settings_.passing_kept;
+    for (auto& [key, record] : passing) passing_.insert_or_assign(key, Passing{std::move(record), until});
     total_ = 0;
     done_ = 0;
   }
@@ -148,8 +153,8 @@ std::vector<std::pair<std::string, Meta>> Resolver::resolve(std::span<const std:
   for (const auto& key : keys) {
     if (auto it = meta_.find(key); it != meta_.end()) {
       answer.emplace_back(key, it->second);
-    } else if (auto p = passing.find(key); p != passing.end()) {
-      answer.emplace_back(key, p->second);
+    } else if (auto p = passing_.find(key); p != passing_.end()) {
+      answer.emplace_back(key, p->second.meta);
     } else {
       answer.emplace_back(key, Meta::plain(key, "Other"));
     }

@@ -11,6 +11,12 @@
 // never overlap (a second caller waits, then finds the first caller's keys
 // answered). Nothing here logs or reports errors: every failed read, lookup,
 // download or tool run falls back to a default.
+//
+// A record that passing trouble shaped (no connection, a time-out, a failed
+// lookup or download) is never written to meta.json: it is given from memory
+// for Settings::passing_kept, then its key is asked again when next given.
+// Once a lookup or download of a run finds no network (no connection or a
+// time-out), the rest of that run asks nothing more and gives such records.
 #pragma once
 
 #include <atomic>
@@ -60,6 +66,9 @@ struct Settings {
   std::size_t artwork_max_bytes = std::size_t{4} << 20;
   // Time limit of each lookup and download, the whole request.
   std::chrono::milliseconds request_timeout{20000};
+  // How long a record that passing trouble shaped is given from memory
+  // before its key is asked again (counted from the end of its run).
+  std::chrono::milliseconds passing_kept{std::chrono::minutes(15)};
   // Pool whose workers help with the 8-wide icon steps; none: the resolver
   // starts its own 7 workers on first need. Runs never wait for a worker to
   // become free, so any pool serves, however busy.
@@ -101,7 +110,8 @@ class Resolver {
   // The progress counters, read without waiting for a running resolve.
   Progress progress() const;
 
-  // The cached record of `key`, if any (waits for a running resolve).
+  // The cached record of `key`, if any (waits for a running resolve). A
+  // record held from memory for passing_kept is not one.
   std::optional<Meta> cached(std::string_view key) const;
 
   const std::string& country() const { return country_; }
@@ -111,6 +121,11 @@ class Resolver {
  private:
   struct StoreEntry;
   struct MacEntry;
+  // A record that passing trouble shaped, given until `until`.
+  struct Passing {
+    Meta meta;
+    std::chrono::steady_clock::time_point until;
+  };
 
   Resolver(std::filesystem::path data_dir, std::string country, Settings settings, HttpClient client);
   void load_cache();
@@ -119,9 +134,10 @@ class Resolver {
   util::ThreadPool& pool();
   const AppIndex& app_index();
 
-  // The steps of one run; the caller holds mutex_.
+  // The steps of one run; the caller holds mutex_. `offline` is set once a
+  // request of the run finds no network; later requests are not made.
   void run(const std::vector<std::string>& todo, std::unordered_map<std::string, Meta>& passing);
-  void fetch_store_icon(StoreEntry& entry) const;
+  void fetch_store_icon(StoreEntry& entry, std::atomic<bool>& offline) const;
   void borrow_mac_icon(StoreEntry& entry);
   MacEntry mac_entry(const std::string& key);
 
@@ -133,6 +149,7 @@ class Resolver {
 
   mutable std::mutex mutex_;  // the cache: held for a whole resolve run
   std::unordered_map<std::string, Meta> meta_;
+  std::unordered_map<std::string, Passing> passing_;  // never in meta_, never saved
   std::optional<AppIndex> app_index_;
   std::unique_ptr<util::ThreadPool> own_pool_;
 

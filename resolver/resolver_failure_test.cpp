@@ -20,8 +20,9 @@ class ResolveFailures : public testing::ResolverFixture {};
 
 Reply status(int code, std::chrono::milliseconds delay = 0ms) { return Reply{code, "", {}, delay, false}; }
 
-// A failed lookup or download is answered for now but asked again by the
-// next run; an answer that simply lacks the app is final.
+// A failed lookup or download is answered for now but never saved, and
+// asked again once its time in memory is over (here at once); an answer
+// that simply lacks the app is final.
 TEST_F(ResolveFailures, PassingFailuresAreNotKept) {
   store.add_app("com.example.known", "Known", "Games");
   store.add_app("com.example.flaky", "Flaky", "Games");
@@ -49,6 +50,7 @@ TEST_F(ResolveFailures, PassingFailuresAreNotKept) {
     }
     Settings s = settings(DWB_SIPS_PATH);
     s.request_timeout = 150ms;
+    s.passing_kept = 0ms;
     auto r = std::move(Resolver::open(data, "us", s).value());
     auto first = r->resolve(keys({"com.example.flaky", "com.apple.ClockAngel", "com.example.absent"}));
     if (c.artwork) {
@@ -74,6 +76,87 @@ TEST_F(ResolveFailures, PassingFailuresAreNotKept) {
     EXPECT_EQ(second[0].second, (Meta{"Flaky", "Games", false, true})) << c.name;
     EXPECT_EQ(second[1].second, (Meta{"Clock (alarm)", "Utilities", false, true})) << c.name;
     EXPECT_EQ(r->cached("com.example.absent"), Meta::plain("com.example.absent", "Other")) << c.name;
+  }
+}
+
+// A network that accepts and never answers, or hangs up: a run makes no
+// request after the first that finds no network, so it costs one time limit;
+// a caller waiting meanwhile and every later caller are answered from memory
+// without a run; nothing of it is saved, so a later launch names the apps.
+TEST_F(ResolveFailures, ANetworkThatNeverAnswersCostsOneRunAndIsHeldFromMemory) {
+  std::vector<std::string> store_ids;  // two batches
+  for (int i = 0; i < 45; ++i) {
+    store_ids.push_back("com.example.u" + std::to_string(i));
+    store.add_app(store_ids.back(), "U" + std::to_string(i), "Games");
+  }
+  const std::vector<std::string> built_in = {
+      "com.apple.InCallService", "com.apple.mobilephone", "com.apple.MobileSMS", "com.apple.mobilesafari",
+      "com.apple.Preferences",   "com.apple.camera",      "com.apple.mobileslideshow", "com.apple.mobiletimer",
+      "com.apple.ClockAngel",    "com.apple.AppStore",    "com.apple.facetime",        "com.apple.Health"};
+  mac_app("Notes.app", {{"CFBundleIdentifier", "com.example.notes"}});
+  std::vector<std::string> everything = store_ids;
+  everything.insert(everything.end(), built_in.begin(), built_in.end());
+  everything.insert(everything.end(), {"com.apple.springboard", "mac:com.example.notes"});
+
+  Reply silent = status(200, 1h);  // cut short when the server stops
+  Reply hang_up;
+  hang_up.hang_up = true;
+  const struct {
+    const char* name;
+    Reply reply;
+    const std::vector<std::string>& keys;
+    std::size_t most_requests;  // the first failure ends the asking
+  } cases[] = {
+      {"silent, batch lookups first", silent, everything, 1},
+      {"hang-up, batch lookups first", hang_up, everything, 1},
+      {"silent, single lookups 8 at a time", silent, built_in, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data);
+    store.server().clear_requests();
+    store.set_lookup_hook([&](const RecordedRequest&) { return std::optional(c.reply); });
+    Settings s = settings(DWB_SIPS_PATH);
+    s.request_timeout = 300ms;
+    auto r = std::move(Resolver::open(data, "us", s).value());
+    auto a = std::async(std::launch::async, [&] { return r->resolve(c.keys); });
+    auto b = std::async(std::launch::async, [&] { return r->resolve(c.keys); });  // a second /api/meta
+    ASSERT_EQ(a.wait_for(30s), std::future_status::ready);
+    ASSERT_EQ(b.wait_for(30s), std::future_status::ready);
+    const auto first = a.get();
+    EXPECT_EQ(b.get(), first);
+    EXPECT_GE(store.lookups().size(), 1u);
+    EXPECT_LE(store.lookups().size(), c.most_requests);
+    EXPECT_TRUE(store.downloads().empty());
+    EXPECT_EQ(r->progress(), (Progress{0, 0}));
+
+    // Ids stand in for the store's names; the catalog's and the bundle's are
+    // given as ever, and only those are saved.
+    for (const auto& [key, meta] : first) {
+      if (key.starts_with("com.example.")) {
+        EXPECT_EQ(meta, Meta::plain(key, "Other")) << key;
+      }
+    }
+    EXPECT_EQ(first[c.keys.size() - 1].second.name, c.keys.back() == "com.apple.Health" ? "Health" : "Notes");
+    EXPECT_FALSE(r->cached(c.keys.front()));
+    const std::string saved = read(data / "meta.json");
+    EXPECT_EQ(saved.find("com.example.u"), std::string::npos);
+    EXPECT_EQ(saved.find("com.apple.mobiletimer"), std::string::npos);
+
+    // Asked again while held: answered from memory, nothing asked, even with
+    // the network back.
+    store.set_lookup_hook(nullptr);
+    const std::size_t asked = store.lookups().size();
+    EXPECT_EQ(r->resolve(c.keys), first);
+    EXPECT_EQ(r->resolve(std::vector<std::string>(c.keys.rbegin(), c.keys.rend())).back(), first.front());
+    EXPECT_EQ(store.lookups().size(), asked);
+
+    // A later launch names the apps.
+    r.reset();
+    auto later = open(DWB_SIPS_PATH);
+    auto named = later->resolve(c.keys);
+    EXPECT_EQ(named.front().second.name, c.keys.front() == "com.example.u0" ? "U0" : "Phone (call)");
+    EXPECT_TRUE(later->cached(c.keys.front()));
   }
 }
 

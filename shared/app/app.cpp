@@ -229,9 +229,12 @@ struct Update {
   }
 
   Cmd operator()(Fetched& e) {
-    if (e.generation == m.generation) m.refreshing = false;
     if (auto* setup = std::get_if<SetupResult>(&e.setup.result); setup && setup->facts) m.facts = setup->facts;
     if (e.generation != m.generation) return {};
+    // The fetch ends here, or with the names it asks for below (MetaLoaded):
+    // until then no tick starts another, whose generation would leave that
+    // answer stale.
+    m.refreshing = false;
     m.now_ms = std::max(m.now_ms, e.events.now_ms);
 
     if (auto error = first_error({&e.events, &e.status})) {
@@ -276,6 +279,7 @@ struct Update {
       m.prepared = true;
       return render();
     }
+    m.refreshing = true;
     return Cmd().request(data(MetaRequest(std::move(ids))), [g = e.generation](DataResponse r) -> Event {
       return MetaLoaded{std::move(r), g};
     });
@@ -283,6 +287,7 @@ struct Update {
 
   Cmd operator()(MetaLoaded& e) {
     if (e.generation != m.generation) return {};
+    m.refreshing = false;
     if (auto* meta = std::get_if<MetaResult>(&e.response.result)) {
       for (auto& [key, value] : meta->meta) m.meta.insert_or_assign(key, std::move(value));
     } else if (auto* error = std::get_if<ErrorResult>(&e.response.result)) {

@@ -149,7 +149,7 @@ TEST_F(AppTest, FetchedDataAsksForMissingNamesAndRendersWhenTheyArrive) {
             R"([{"id":9,"effect":{"Data":{"kind":"meta","ids":["a","b","c"]}}}])");
   Model m = model();
   EXPECT_TRUE(m.shown);
-  EXPECT_FALSE(m.refreshing);
+  EXPECT_TRUE(m.refreshing);  // until the names come
   EXPECT_FALSE(m.prepared);
   EXPECT_EQ(m.now_ms, 1709715700000);
   ASSERT_EQ(m.uses.size(), 3u);
@@ -164,6 +164,7 @@ TEST_F(AppTest, FetchedDataAsksForMissingNamesAndRendersWhenTheyArrive) {
             R"([{"id":10,"effect":{"Render":null}}])");
   m = model();
   EXPECT_TRUE(m.prepared);
+  EXPECT_FALSE(m.refreshing);
   EXPECT_TRUE(m.meta.contains("a"));
   EXPECT_EQ(m.now_ms, 1709715700000);  // a meta answer leaves the clock alone
 
@@ -375,6 +376,41 @@ TEST_F(AppTest, FocusAndTheTickFetchOnlyWhenDue) {
   EXPECT_NE(handle(RefreshTick{{kNow + 39'000 + 299'000}}).find("events"), std::string::npos);
   // The hour totals are more than 300,000 ms old by now: asked for again.
   EXPECT_EQ(last.size(), 4u);
+}
+
+// A first launch whose names take long (a network that never answers): the
+// tick and focus start no fetch while the names are awaited, so their answer
+// is not left stale and the history gets prepared.
+TEST_F(AppTest, NoFetchStartsWhileTheNamesOfTheLastAreAwaited) {
+  handle(Start{"UTC", "en", kNow});
+  handle(Refresh{});
+  show(model().query, {{"2024-03-05T10:00:00Z", 60, "com.x"}});
+  const std::uint32_t names = id_of(R"("kind":"meta")");
+  ASSERT_EQ(model().generation, 1u);
+  for (double later : {40'000.0, 15 * 60'000.0}) {
+    const std::string out = handle(RefreshTick{{kNow + later}});
+    EXPECT_EQ(last.size(), 1u) << out;  // only the tick, re-armed
+    EXPECT_NE(out.find(R"("Timer":{"ms":20000.0})"), std::string::npos) << out;
+  }
+  handle(SetFocused{true});
+  EXPECT_TRUE(last.empty());
+  Model m = model();
+  EXPECT_EQ(m.generation, 1u);
+  EXPECT_TRUE(m.refreshing);
+  EXPECT_FALSE(m.prepared);
+
+  EXPECT_EQ(resolve(names, R"({"now_ms":2,"result":{"kind":"meta","meta":{"com.x":{"name":"com.x","genre":"Other","system":false,"icon":false}}}})"),
+            R"([{"id":)" + std::to_string(names + 3) + R"(,"effect":{"Render":null}}])");
+  m = model();
+  EXPECT_TRUE(m.prepared);
+  EXPECT_FALSE(m.refreshing);
+  EXPECT_TRUE(m.meta.contains("com.x"));
+  // The next tick fetches as usual; the names are held and not asked again.
+  EXPECT_NE(handle(RefreshTick{{kNow + 16 * 60'000.0}}).find(R"("kind":"events")"), std::string::npos);
+  EXPECT_EQ(model().generation, 2u);
+  show(model().query, {{"2024-03-05T10:00:00Z", 60, "com.x"}});
+  EXPECT_EQ(write_requests(last), R"([{"id":)" + std::to_string(names + 8) + R"(,"effect":{"Render":null}}])");
+  EXPECT_FALSE(model().refreshing);
 }
 
 TEST_F(AppTest, FirstHourTotalsWidenTheAllRangeAndFetchAgain) {
