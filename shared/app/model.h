@@ -74,7 +74,7 @@ struct Model {
   std::vector<std::string> pickup_apps;
   // Number of the newest fetch; results carrying another number are stale.
   std::uint32_t generation = 0;
-  bool refreshing = false;     // a fetch is outstanding
+  bool refreshing = false;     // a fetch, or the names it asked for, is outstanding
   double last_fetch_ms = 0;    // now_ms at the start of the newest fetch
   bool updating = false;       // an update-now is under way
   bool started = false;        // Start was handled (the refresh tick runs)
