@@ -8,6 +8,9 @@
 // the write lock without writing), and a call that writes on its own waits up
 // to 10 s for another writer. A batch never waits: it takes the write lock at
 // its start or fails at once, so that its caller decides how long to try.
+// The write-ahead log (history.sqlite-wal) is cut back after a commit that
+// left more than kWalLimitBytes in it (a first collect of years of history
+// writes hundreds of megabytes through it).
 #pragma once
 
 #include <cstdint>
@@ -45,6 +48,11 @@ using Result = std::expected<T, StoreError>;
 
 // Device kinds as stored: "mac" for a Mac, "ios" for every other device.
 enum class Kind { Iphone, Mac };
+
+// The size the write-ahead log is cut back to after a commit: to nothing
+// right away when no other connection still reads from it, else to this
+// bound at this connection's next commit.
+inline constexpr std::int64_t kWalLimitBytes = 4 << 20;
 
 // One stored focus event as the raw request reports it.
 struct RawFocus {

@@ -1,5 +1,7 @@
 // Opening the history database: schema, migration, stitch-rules marker.
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "collector/store.h"
@@ -101,6 +103,40 @@ Result<void> migrate(Store& store, sqlite3* db) {
   return set_stitch_version(db, kStitchVersion);
 }
 
+// After every commit of this connection, with the frames the write-ahead log
+// now holds; takes the place of SQLite's automatic checkpoint (at 1000
+// frames, copied back without waiting for anyone). Past the bound the log is
+// also cut to nothing, which needs every other connection to have stopped
+// reading from it: it is not waited for (the caller holds the kit's store
+// lock), and when one still reads, journal_size_limit cuts the log back to
+// the bound at the next commit after it was copied back.
+int after_commit(void* bound_frames, sqlite3* db, const char* schema, int frames) {
+  constexpr int kCheckpointFrames = 1000;
+  if (frames > *static_cast<const int*>(bound_frames)) {
+    sqlite3_busy_timeout(db, 0);
+    (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, sql::kBusyTimeoutMs);
+  } else if (frames >= kCheckpointFrames) {
+    (void)sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
+// Bounds the write-ahead log of the connection (see after_commit).
+Result<void> bound_wal(Store::Impl& impl) {
+  auto page = sql::Statement::prepare(impl.db, "PRAGMA page_size");
+  if (!page) return std::unexpected(std::move(page.error()));
+  auto row = page->step();
+  if (!row) return std::unexpected(std::move(row.error()));
+  auto bytes = *row ? page->integer(0) : Result<std::int64_t>(4096);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  // Each frame is a page and its 24-byte header.
+  impl.wal_bound_frames = static_cast<int>(kWalLimitBytes / (std::max<std::int64_t>(*bytes, 512) + 24));
+  sqlite3_wal_hook(impl.db, after_commit, &impl.wal_bound_frames);
+  const std::string limit = "PRAGMA journal_size_limit = " + std::to_string(kWalLimitBytes);
+  return sql::exec(impl.db, limit.c_str());
+}
+
 }  // namespace
 
 Result<Store> Store::open(const std::filesystem::path& path) {
@@ -119,6 +155,7 @@ Result<Store> Store::open(const std::filesystem::path& path) {
   // same file, as every later statement does.
   sqlite3_busy_timeout(db, sql::kBusyTimeoutMs);
   Store store(std::make_unique<Impl>(db));
+  if (auto r = bound_wal(*store.impl_); !r) return std::unexpected(std::move(r.error()));  // closes
   if (auto r = migrate(store, db); !r) return std::unexpected(std::move(r.error()));  // closes
   return store;
 }

@@ -221,6 +221,8 @@ struct Store::Impl {
   // committed anything: `data_version` is the database's count of the latter.
   std::map<std::string, std::optional<std::int64_t>, std::less<>> first_stitched;
   std::int64_t first_stitched_version = -1;
+  // Frames past which a commit cuts the write-ahead log back (kWalLimitBytes).
+  int wal_bound_frames = 1000;
 };
 
 }  // namespace collector::store

@@ -593,6 +593,38 @@ TEST_F(StoreTest, AWriterWaitsForAnotherConnectionsLock) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
 }
 
+// --- the write-ahead log ----------------------------------------------------------
+
+// A first collect of a long history writes far more than the bound through
+// the log; after the commit the log is cut back, at once when nobody else
+// reads, else at the next commit after the reader is done.
+TEST_F(StoreTest, ALargeWriteLeavesTheWriteAheadLogWithinItsBound) {
+  const std::filesystem::path wal = path().string() + "-wal";
+  // Every app in the foreground for 10 s in turn: 120,000 focus rows and
+  // 60,000 intervals.
+  auto history = [](double from) {
+    std::vector<FocusEvent> events;
+    for (int i = 0; i < 60'000; ++i) {
+      const std::string app = "com.example.app" + std::to_string(i % 400);
+      events.push_back(fg(app, from + 20.0 * i));
+      events.push_back(bg(app, from + 20.0 * i + 10));
+    }
+    return events;
+  };
+  Store store = open();
+  collect(store, "p", Kind::Iphone, history(1000));
+  EXPECT_LE(std::filesystem::file_size(wal), static_cast<std::uintmax_t>(kWalLimitBytes));
+
+  SqliteProbe reader(path());
+  reader.exec("BEGIN; SELECT count(*) FROM focus;");  // holds its snapshot
+  collect(store, "q", Kind::Iphone, history(1000));
+  EXPECT_GT(std::filesystem::file_size(wal), static_cast<std::uintmax_t>(kWalLimitBytes));
+  reader.exec("COMMIT");
+  collect(store, "p", Kind::Iphone, {fg("A", 5e6)});
+  EXPECT_LE(std::filesystem::file_size(wal), static_cast<std::uintmax_t>(kWalLimitBytes));
+  EXPECT_EQ(store.counts().value(), (Counts{240'001, 120'000}));
+}
+
 // --- statement cache --------------------------------------------------------------
 
 TEST_F(StoreTest, StatementCacheKeepsSixteenAndReusesThem) {

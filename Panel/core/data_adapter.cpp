@@ -17,6 +17,15 @@ std::string stringOr(const Value& request, std::string_view key, std::string_vie
   return v && v->is_string() ? v->as_string() : std::string(fallback);
 }
 
+// {"kind": kind, key: value}, the value moved in (a list of initial members
+// would copy it).
+Value kindAnd(std::string_view kind, std::string_view key, Value value) {
+  Object result;
+  result.emplace("kind", std::string(kind));
+  result.emplace(std::string(key), std::move(value));
+  return result;
+}
+
 Value errorResult(std::string message) { return Object{{"kind", "error"}, {"message", std::move(message)}}; }
 
 // A member of the body taken unchanged; null when missing or when the body
@@ -71,17 +80,23 @@ std::string idsText(const Value& request) {
   return joined;
 }
 
+// The failure a reply other than 200 stands for: its body's "error" text, or
+// "HTTP <status>".
+DataAdapter::Failure failure(const HostReply& reply) {
+  auto parsed = util::json::parse(reply.body);
+  if (const Value* error = parsed ? parsed->find("error") : nullptr; error && error->is_string()) {
+    return {error->as_string()};
+  }
+  return {"HTTP " + std::to_string(reply.status)};
+}
+
 }  // namespace
 
 std::expected<Value, DataAdapter::Failure> DataAdapter::get(std::string_view path, PanelHost& host) {
   const HostReply reply = host.get(path);
+  if (reply.status != 200) return std::unexpected(failure(reply));
   auto parsed = util::json::parse(reply.body);
-  Value body = parsed ? std::move(*parsed) : Value();
-  if (reply.status == 200) return body;
-  if (const Value* error = body.find("error"); error && error->is_string()) {
-    return std::unexpected(Failure{error->as_string()});
-  }
-  return std::unexpected(Failure{"HTTP " + std::to_string(reply.status)});
+  return parsed ? std::move(*parsed) : Value();
 }
 
 std::string DataAdapter::query(const std::vector<std::pair<std::string, std::string>>& items) {
@@ -109,14 +124,22 @@ std::string DataAdapter::query(const std::vector<std::pair<std::string, std::str
   return out;
 }
 
-Value DataAdapter::run(std::string_view requestText, PanelHost& host) {
-  auto parsed = util::json::parse(requestText);
-  const Value request = parsed && parsed->is_object() ? std::move(*parsed) : Value(Object{});
-  const Value* kindValue = request.find("kind");
-  const std::string kind = kindValue && kindValue->is_string() ? kindValue->as_string() : std::string();
+Value DataAdapter::eventsResult(std::string_view events) {
+  auto parsed = util::json::parse(events);
+  return kindAnd("events", "events", parsed ? std::move(*parsed) : Value());
+}
 
+Value DataAdapter::run(std::string_view request, PanelHost& host) {
+  Answer a = answer(request, host);
+  return a.events ? eventsResult(*a.events) : std::move(a.result);
+}
+
+namespace {
+
+// The result of a request of any kind but events.
+Value otherResult(std::string_view kind, const Value& request, PanelHost& host) {
   if (kind == "status") {
-    auto body = get("/api/status", host);
+    auto body = DataAdapter::get("/api/status", host);
     if (!body) return errorResult(body.error().message);
     Object status{{"kind", "status"},
                   {"latest_ios", memberOrNull(*body, "latest_ios")},
@@ -127,30 +150,22 @@ Value DataAdapter::run(std::string_view requestText, PanelHost& host) {
     }
     return status;
   }
-  if (kind == "events") {
-    auto body = get("/api/events?" + query({{"device", stringOr(request, "device", "ios")},
-                                            {"start", stringOr(request, "start", "")},
-                                            {"end", stringOr(request, "end", "")}}),
-                    host);
-    if (!body) return errorResult(body.error().message);
-    return Object{{"kind", "events"}, {"events", std::move(*body)}};
-  }
   if (kind == "meta") {
-    auto body = get("/api/meta?" + query({{"ids", idsText(request)}}), host);
+    auto body = DataAdapter::get("/api/meta?" + DataAdapter::query({{"ids", idsText(request)}}), host);
     if (!body) return errorResult(body.error().message);
-    return Object{{"kind", "meta"}, {"meta", std::move(*body)}};
+    return kindAnd("meta", "meta", std::move(*body));
   }
   if (kind == "hourTotals") {
-    auto body = get("/api/hour-totals?" + query({{"device", stringOr(request, "device", "ios")},
-                                                 {"tz", stringOr(request, "tz", "UTC")}}),
-                    host);
+    auto body = DataAdapter::get("/api/hour-totals?" + DataAdapter::query({{"device", stringOr(request, "device", "ios")},
+                                                                           {"tz", stringOr(request, "tz", "UTC")}}),
+                                 host);
     if (!body) return errorResult(body.error().message);
-    return Object{{"kind", "hourTotals"}, {"totals", std::move(*body)}};
+    return kindAnd("hourTotals", "totals", std::move(*body));
   }
-  if (kind == "overrides") return overridesResult(get("/api/overrides", host));
-  if (kind == "saveOverrides") return overridesResult(get(savePath(request), host));
+  if (kind == "overrides") return overridesResult(DataAdapter::get("/api/overrides", host));
+  if (kind == "saveOverrides") return overridesResult(DataAdapter::get(savePath(request), host));
   if (kind == "progress") {
-    auto body = get("/api/progress", host);
+    auto body = DataAdapter::get("/api/progress", host);
     if (!body) return errorResult(body.error().message);
     return Object{{"kind", "progress"}, {"done", wholeOrZero(*body, "done")}, {"total", wholeOrZero(*body, "total")}};
   }
@@ -163,6 +178,24 @@ Value DataAdapter::run(std::string_view requestText, PanelHost& host) {
     return Object{{"kind", "setup"}, {"facts", std::move(facts)}};
   }
   return errorResult("unknown request");
+}
+
+}  // namespace
+
+DataAdapter::Answer DataAdapter::answer(std::string_view requestText, PanelHost& host) {
+  auto parsed = util::json::parse(requestText);
+  const Value request = parsed && parsed->is_object() ? std::move(*parsed) : Value(Object{});
+  const Value* kindValue = request.find("kind");
+  const std::string kind = kindValue && kindValue->is_string() ? kindValue->as_string() : std::string();
+
+  if (kind == "events") {
+    HostReply reply = host.get("/api/events?" + query({{"device", stringOr(request, "device", "ios")},
+                                                       {"start", stringOr(request, "start", "")},
+                                                       {"end", stringOr(request, "end", "")}}));
+    if (reply.status == 200) return Answer{Value(), std::move(reply.body)};
+    return {errorResult(failure(reply).message), std::nullopt};
+  }
+  return {otherResult(kind, request, host), std::nullopt};
 }
 
 }  // namespace panel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,9 +23,23 @@ struct DataAdapter {
     std::string message;
   };
 
-  // The result object for the request text, e.g. {"kind":"events",
-  // "device":"mac","start":…,"end":…} → {"kind":"events","events":[…]}.
+  // What answers one request: a result object, or, for an events request the
+  // host answered with 200, the host's body as it came (its events array),
+  // for the core to read without a parse tree in between (all time on a
+  // few years of history is tens of megabytes).
+  struct Answer {
+    util::json::Value result;           // meaningful when `events` is none
+    std::optional<std::string> events;  // the events array's text
+  };
+
+  // The answer to the request text, e.g. {"kind":"events","device":"mac",
+  // "start":…,"end":…} → the events text, {"kind":"status"} → the result.
+  static Answer answer(std::string_view request, PanelHost& host);
+  // The result object for the request text: answer() with the events read
+  // into {"kind":"events","events":[…]} (null when they do not parse).
   static util::json::Value run(std::string_view request, PanelHost& host);
+  // The result object {"kind":"events","events": <the text parsed, or null>}.
+  static util::json::Value eventsResult(std::string_view events);
 
   // The reply body parsed as JSON (any top-level value; an unparsable body is
   // null) when the host answers 200; else a failure whose message is the

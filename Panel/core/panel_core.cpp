@@ -23,9 +23,18 @@ PanelCore::PanelCore(std::shared_ptr<CoreBridge> bridge, std::shared_ptr<PanelHo
       host_(std::move(host)),
       clock_(options.clock ? *options.clock : systemClock()),
       icons_(options.icons ? *options.icons : IconCache::shared()),
+      laneBytes_(options.laneBytes),
       dataWorkers_(std::max<std::size_t>(1, options.dataWorkers)) {}
 
 PanelCore::~PanelCore() = default;
+
+struct PanelCore::FetchedView {
+  // The view written again with sorted keys, so that only a change of
+  // content counts, not another key order; none when the reply held none.
+  std::shared_ptr<const std::string> bytes;
+  // None when the bytes equal those the fetch was told were shown.
+  std::optional<std::expected<model::ViewModel, model::DecodeError>> decoded;
+};
 
 void PanelCore::start() {
   if (started_) return;
@@ -72,7 +81,7 @@ void PanelCore::release() {
   released_ = true;
   sendEvent(QString("Release"));
   setViewModel(nullptr);
-  lastViewData_.reset();
+  lastViewData_ = nullptr;
 }
 
 void PanelCore::resume() {
@@ -88,11 +97,49 @@ void PanelCore::resume() {
 void PanelCore::sendEvent(const QVariant& event) {
   std::optional<std::string> text = writeEvent(event);
   if (!text) return;
-  if (std::optional<Value> effects = decodeReply(bridge_->send(*text))) perform(*effects);
+  callBridge([this, text = std::move(*text)](CoreBridge& bridge) -> Done {
+    return [this, reply = bridge.send(text)] { carryOut(reply); };
+  });
 }
 
 void PanelCore::respond(std::uint32_t id, const Value& output) {
-  if (std::optional<Value> effects = decodeReply(bridge_->respond(id, util::json::write(output)))) perform(*effects);
+  callBridge([this, id, text = util::json::write(output)](CoreBridge& bridge) -> Done {
+    return [this, reply = bridge.respond(id, text)] { carryOut(reply); };
+  });
+}
+
+void PanelCore::carryOut(const std::optional<std::string>& reply) {
+  if (std::optional<Value> effects = decodeReply(reply)) perform(*effects);
+}
+
+void PanelCore::callBridge(BridgeCall call, bool onLane) {
+  if (laneBusy_ || !laneQueue_.empty()) {
+    laneQueue_.push_back(std::move(call));
+  } else if (onLane || largeEvents_) {
+    runOnLane(std::move(call));
+  } else {
+    call(*bridge_)();
+  }
+}
+
+void PanelCore::runOnLane(BridgeCall call) {
+  laneBusy_ = true;
+  QPointer<QObject> guard(this);
+  lane_.post([this, guard, bridge = bridge_, call = std::move(call)]() mutable {
+    auto done = std::make_shared<Done>(call(*bridge));
+    runOnMainThread(guard, [this, done] {
+      // Calls the reply makes go to the back of the queue: those waiting
+      // were made before them.
+      (*done)();
+      laneBusy_ = false;
+      if (!laneQueue_.empty()) {
+        BridgeCall next = std::move(laneQueue_.front());
+        laneQueue_.pop_front();
+        runOnLane(std::move(next));
+      }
+      wakeSettled();
+    });
+  });
 }
 
 void PanelCore::perform(const Value& effects) {
@@ -170,21 +217,34 @@ void PanelCore::scheduleRender() {
 
 void PanelCore::render() {
   if (released_) return;
-  std::optional<Value> result = decodeReply(bridge_->view());
-  if (!result || !(result->is_object() || result->is_array())) return;
-  // Written again with sorted keys, so that only a change of content counts,
-  // not another key order.
-  std::string bytes = util::json::write(*result);
-  if (vm_ && lastViewData_ == bytes) return;
-  auto decoded = model::decodeViewModel(*result);
-  if (!decoded) {
+  // The bytes shown when the fetch is asked for; a view equal to them is not
+  // decoded (publish() looks again at what is shown by then).
+  std::shared_ptr<const std::string> shown = vm_ ? lastViewData_ : nullptr;
+  callBridge([this, shown = std::move(shown)](CoreBridge& bridge) -> Done {
+    FetchedView view;
+    std::optional<Value> result = decodeReply(bridge.view());
+    if (result && (result->is_object() || result->is_array())) {
+      auto bytes = std::make_shared<const std::string>(util::json::write(*result));
+      if (!shown || *shown != *bytes) view.decoded = model::decodeViewModel(*result);
+      view.bytes = std::move(bytes);
+    }
+    return [this, view = std::move(view)]() mutable { publish(std::move(view)); };
+  });
+}
+
+void PanelCore::publish(FetchedView view) {
+  // Released meanwhile: nothing is shown until the next render after resume.
+  if (released_ || !view.bytes) return;
+  if (vm_ && lastViewData_ && *lastViewData_ == *view.bytes) return;
+  if (!view.decoded) view.decoded = model::decodeViewModel(*util::json::parse(*view.bytes));
+  if (!*view.decoded) {
     // The old model stays; lastViewData_ is left alone, so the next render
     // tries the same text again.
-    qCCritical(panelLog, "view model: %s", qUtf8Printable(decoded.error().message));
+    qCCritical(panelLog, "view model: %s", qUtf8Printable(view.decoded->error().message));
     return;
   }
-  setViewModel(std::make_shared<const model::ViewModel>(std::move(*decoded)));
-  lastViewData_ = std::move(bytes);
+  setViewModel(std::make_shared<const model::ViewModel>(std::move(**view.decoded)));
+  lastViewData_ = std::move(view.bytes);
   if (wantFocused_ != sentFocused_) QMetaObject::invokeMethod(this, [this] { syncFocus(); }, Qt::QueuedConnection);
 }
 
@@ -197,13 +257,28 @@ void PanelCore::startData(std::uint32_t id, std::string request) {
   ++loading_;
   QPointer<QObject> guard(this);
   dataWorkers_.post([this, guard, host = host_, id, request = std::move(request)]() mutable {
-    Value result = DataAdapter::run(request, *host);
-    runOnMainThread(guard, [this, id, result = std::move(result)]() mutable { finishData(id, std::move(result)); });
+    auto answer = std::make_shared<DataAdapter::Answer>(DataAdapter::answer(request, *host));
+    runOnMainThread(guard, [this, id, answer] { finishData(id, std::move(*answer)); });
   });
 }
 
-void PanelCore::finishData(std::uint32_t id, Value result) {
-  respond(id, Object{{"now_ms", clock_.nowMs()}, {"result", std::move(result)}});
+void PanelCore::finishData(std::uint32_t id, DataAdapter::Answer answer) {
+  if (answer.events) {
+    const bool large = answer.events->size() >= laneBytes_;
+    // The core's every step over them is slow too (a view of all time on
+    // years of history takes tens of milliseconds to build).
+    largeEvents_ = large;
+    callBridge(
+        [this, id, nowMs = clock_.nowMs(), events = std::move(*answer.events)](CoreBridge& bridge) mutable -> Done {
+          return [this, reply = bridge.respondEvents(id, nowMs, std::move(events))] { carryOut(reply); };
+        },
+        large);
+  } else {
+    Object output;
+    output.emplace("now_ms", clock_.nowMs());
+    output.emplace("result", std::move(answer.result));
+    respond(id, output);
+  }
   --loading_;
   wakeSettled();
 }

@@ -4,10 +4,17 @@
 // clipboard), answers each, fetches and decodes the view model when the core
 // asks for a render, and publishes it as `vm` with a change signal.
 //
-// One exists per process. Everything runs on the main thread except the data
-// requests, each of which runs the data adapter on a worker and comes back to
-// the main thread before the core is answered; the bridge is therefore never
-// called from two threads. Its owner drives the lifecycle: release() when the
+// One exists per process. The data requests run the data adapter on workers
+// and come back to the main thread before the core is answered. The bridge's
+// calls take turns on one lane: on the main thread while the lane is free,
+// except a data answer of Options::laneBytes or more (all time on a few
+// years of history), which the core reads and answers on the lane's worker
+// while the main thread goes on turning its event loop; the calls made
+// meanwhile (events, answers, view fetches) wait in order and then run on
+// that worker too, each reply carried out on the main thread before the next
+// call starts, and a view fetched there is decoded there as well. The bridge
+// is therefore never called from two threads at once, and the core sees the
+// calls in the order they were made. Its owner drives the lifecycle: release() when the
 // panel is hidden, resume() when shown again, refresh() after a collection
 // found new data, historyChanged() after a restore, recheck() when the setup
 // facts may have changed.
@@ -16,6 +23,7 @@
 #include <QObject>
 #include <QVariant>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +32,7 @@
 #include <vector>
 
 #include "Panel/core/clock.h"
+#include "Panel/core/data_adapter.h"
 #include "Panel/core/protocols.h"
 #include "Panel/model/view_model.h"
 #include "util/json.h"
@@ -43,6 +52,9 @@ class PanelCore : public QObject {
     Clock* clock = nullptr;        // none: the system clock
     IconCache* icons = nullptr;    // none: IconCache::shared()
     std::size_t dataWorkers = 4;   // data requests that may run at the same time
+    // Data answers this large (the host's bytes) or larger are read by the
+    // core on the lane's worker instead of the main thread.
+    std::size_t laneBytes = std::size_t{1} << 20;
   };
 
   // Stores both protocols; nothing is sent until start().
@@ -103,18 +115,31 @@ class PanelCore : public QObject {
     std::function<void()> done;
   };
 
+  // One call of the bridge: runs wherever the lane runs it and returns what
+  // the main thread then does with the reply.
+  using Done = std::move_only_function<void()>;
+  using BridgeCall = std::move_only_function<Done(CoreBridge&)>;
+  // A view fetched and read, decoded unless it equals the last one.
+  struct FetchedView;
+
   void sendEvent(const QVariant& event);
+  // Runs `call` now on the main thread when the lane is free and `onLane` is
+  // not asked for; else queues it behind the calls waiting for the lane.
+  void callBridge(BridgeCall call, bool onLane = false);
+  void runOnLane(BridgeCall call);
+  void carryOut(const std::optional<std::string>& reply);
   void perform(const util::json::Value& effects);
   void performItem(std::uint32_t id, const util::json::Value& effect);
   void respond(std::uint32_t id, const util::json::Value& output);
   void scheduleRender();
   void render();
+  void publish(FetchedView view);
   void startData(std::uint32_t id, std::string request);
-  void finishData(std::uint32_t id, util::json::Value result);
+  void finishData(std::uint32_t id, DataAdapter::Answer answer);
   void timerFired(std::uint32_t id);
   void setViewModel(std::shared_ptr<const model::ViewModel> vm);
 
-  bool quiet() const { return loading_ == 0 && !renderPending_; }
+  bool quiet() const { return loading_ == 0 && !renderPending_ && !laneBusy_ && laneQueue_.empty(); }
   void wakeSettled();
   void checkWaiter(std::shared_ptr<Waiter> waiter);
   void armWakeUp(std::chrono::nanoseconds deadline);
@@ -134,11 +159,19 @@ class PanelCore : public QObject {
   int loading_ = 0;
   std::vector<std::shared_ptr<Waiter>> settledWaiters_;
   bool renderPending_ = false;
-  std::optional<std::string> lastViewData_;
+  std::shared_ptr<const std::string> lastViewData_;
+  std::size_t laneBytes_;
+  // The events last handed to the core were laneBytes or more: every call
+  // runs on the lane's worker until smaller ones come.
+  bool largeEvents_ = false;
+  // A call runs on the lane's worker, or its reply waits to be carried out.
+  bool laneBusy_ = false;
+  std::deque<BridgeCall> laneQueue_;
 
-  // Last member: destroyed first, so it finishes running requests while the
-  // object is still whole.
+  // Last members: destroyed first, so they finish running requests and
+  // calls while the object is still whole.
   util::ThreadPool dataWorkers_;
+  util::ThreadPool lane_{1};
 };
 
 }  // namespace panel

@@ -4,7 +4,11 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVariantMap>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +194,56 @@ TEST_F(PanelCoreTest, DataRequestsRunOnTheHostAndAreAnswered) {
   std::map<std::uint32_t, std::string> answers(bridge->responded.begin(), bridge->responded.end());
   EXPECT_EQ(answers[5], R"({"now_ms":1736938800000.0,"result":{"events":[{"d":60,"id":"x","t":"a"}],"kind":"events"}})");
   EXPECT_EQ(answers[6], R"({"now_ms":1736938800000.0,"result":{"kind":"error","message":"unknown request"}})");
+}
+
+// A large events answer (all time on years of history) is read by the core
+// off the main thread: meanwhile the main thread turns its event loop and
+// takes a click at once, which reaches the core after the answer, in order;
+// the render the answer asks for is fetched and decoded off it too.
+TEST_F(PanelCoreTest, ALargeEventsAnswerIsReadWhileTheMainThreadGoesOn) {
+  PanelCore laned{bridge, host, PanelCore::Options{&clock, &icons, 4, /*laneBytes=*/16}};
+  host->answer("/api/events?device=all&start=a&end=b", {200, R"([{"t":"a","d":60,"id":"x"}])"});
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  std::atomic<bool> reading = false;
+  bridge->onRespond = [&](std::uint32_t, std::string_view) {
+    reading = true;
+    std::unique_lock lock(mutex);
+    opened.wait(lock, [&] { return open; });
+    return effects({render(7)});
+  };
+  bridge->viewReply = viewReply(dashboardText());
+  bridge->onSend = [](std::string_view event) {
+    return event == R"("Refresh")" ? effects({data(5, R"({"kind":"events","device":"all","start":"a","end":"b"})")})
+                                   : effects({});
+  };
+  laned.dispatch(QString("Refresh"));
+  ASSERT_TRUE(panel::testing::spinUntil([&] { return reading.load(); }));
+
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(panel::testing::spinUntil([&] { return turned; }));
+  laned.dispatch(QString("Next"));  // returns at once, the core still busy
+  EXPECT_EQ(bridge->sent, std::vector<std::string>{R"("Refresh")"});
+  bool settled = false;
+  laned.settled(60s, [&] { settled = true; });
+  drainEvents();
+  EXPECT_FALSE(settled);
+  EXPECT_FALSE(laned.hasViewModel());
+
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+  }
+  opened.notify_all();
+  ASSERT_TRUE(panel::testing::spinUntil([&] { return settled; }));
+  EXPECT_EQ(bridge->sent, (std::vector<std::string>{R"("Refresh")", R"("Next")"}));
+  ASSERT_EQ(bridge->responded.size(), 1u);
+  EXPECT_EQ(bridge->responded[0],
+            std::make_pair(5u, std::string(R"({"now_ms":1736938800000.0,"result":{"events":[{"d":60,"id":"x","t":"a"}],"kind":"events"}})")));
+  EXPECT_EQ(bridge->views, 1);
+  EXPECT_TRUE(laned.hasViewModel());
 }
 
 TEST_F(PanelCoreTest, TimersFireAfterTheirDelay) {

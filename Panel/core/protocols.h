@@ -1,7 +1,9 @@
 // The panel's only connections to the app core and to the shell. The panel
-// calls a CoreBridge on the main thread only, never twice at once (a call may
-// come while the reply of an earlier one is still being carried out); a
-// PanelHost's get and setup may be called from any thread, concurrently.
+// calls a CoreBridge from one thread at a time, never twice at once (a call
+// may come while the reply of an earlier one is still being carried out):
+// the main thread, or, for a large data answer and the calls waiting behind
+// it, a worker of its own; a PanelHost's get and setup may be called from
+// any thread, concurrently.
 #pragma once
 
 #include <QString>
@@ -24,6 +26,13 @@ class CoreBridge {
   virtual std::optional<std::string> respond(std::uint32_t id, std::string_view outputJson) = 0;
   // The current view model.
   virtual std::optional<std::string> view() = 0;
+  // The answer to Data request `id` with the events result the host's text
+  // `eventsJson` (a JSON array of raw events, as "/api/events" gives it)
+  // stands for: {"now_ms": nowMs, "result": {"kind": "events", "events":
+  // …}}. The text is the bridge's to keep or free: all time on a few years
+  // is tens of megabytes. This one reads it into a tree (null when it does
+  // not parse) and hands respond() the answer written out.
+  virtual std::optional<std::string> respondEvents(std::uint32_t id, double nowMs, std::string eventsJson);
 };
 
 // The system actions the core may ask for.

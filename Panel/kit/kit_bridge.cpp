@@ -5,6 +5,8 @@
 
 #include "dwbkit/include/dwbkit.h"
 #include "dwbkit/request.h"
+#include "shared/native/core_reply.h"
+#include "shared/native/native.h"
 #include "util/json.h"
 
 namespace panel {
@@ -30,6 +32,10 @@ std::optional<std::string> KitBridge::respond(std::uint32_t id, std::string_view
 }
 
 std::optional<std::string> KitBridge::view() { return take(dwb_core_view()); }
+
+std::optional<std::string> KitBridge::respondEvents(std::uint32_t id, double nowMs, std::string eventsJson) {
+  return shared::native::to_c_reply(shared::native::resolve_events(id, nowMs, std::move(eventsJson)));
+}
 
 HostReply KitHost::get(std::string_view pathAndQuery) {
   if (shell_.request) return shell_.request(pathAndQuery);

@@ -14,12 +14,16 @@
 namespace panel {
 
 // dwb_core_update, dwb_core_resolve and dwb_core_view; their CoreReply texts
-// come back unchanged. Needs no dwb_init: the core works before it.
+// come back unchanged. An events answer goes to the same core without the C
+// boundary's copies: the core reads the events straight from the host's text
+// and frees it once they are its own records. Needs no dwb_init: the core
+// works before it.
 class KitBridge final : public CoreBridge {
  public:
   std::optional<std::string> send(std::string_view eventJson) override;
   std::optional<std::string> respond(std::uint32_t id, std::string_view outputJson) override;
   std::optional<std::string> view() override;
+  std::optional<std::string> respondEvents(std::uint32_t id, double nowMs, std::string eventsJson) override;
 };
 
 // Local requests and setup facts from the kit (dwb_init must have run); the

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "shared/app/event_times.h"
 #include "shared/app/plain_text.h"
+#include "util/civil_days.h"
 #include "util/number.h"
 #include "util/utf8.h"
 
@@ -141,8 +144,99 @@ bool once(std::optional<T>& field, Read&& read) {
   return field.has_value();
 }
 
-// One raw event, added to `events`.
-bool raw_event(Plain& in, std::vector<PlainEvents::Entry>& events) {
+// Where each event's texts stand in the text.
+struct OffsetSink {
+  const Plain& in;
+  std::vector<PlainEvents::Entry>& events;
+  bool add(std::string_view t, std::string_view id, double d) {
+    events.push_back(PlainEvents::Entry{in.offset(t), static_cast<std::uint32_t>(t.size()), in.offset(id),
+                                        static_cast<std::uint32_t>(id.size()), d});
+    return true;
+  }
+};
+
+constexpr std::int64_t kUsPerDay = 86'400'000'000;
+
+// Two digits at `at`, or -1.
+int two_digits(std::string_view t, std::size_t at) {
+  return is_digit(t[at]) && is_digit(t[at + 1]) ? (t[at] - '0') * 10 + (t[at + 1] - '0') : -1;
+}
+
+// The microseconds of a start in the kit's form, "YYYY-MM-DDTHH:MM:SS.ffffff+00:00"
+// exactly; nothing for any other text. Keeps the last date read, as the
+// starts of one answer mostly share their neighbour's day.
+struct KitTimes {
+  std::string_view date;
+  std::int64_t days = 0;
+
+  std::optional<std::int64_t> us(std::string_view t) {
+    if (t.size() != 32 || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != '.' || t.substr(26) != "+00:00") {
+      return std::nullopt;
+    }
+    if (t.substr(0, 10) != date) {
+      if (t[4] != '-' || t[7] != '-') return std::nullopt;
+      const int century = two_digits(t, 0), year = two_digits(t, 2), month = two_digits(t, 5), day = two_digits(t, 8);
+      if (century < 0 || year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+      const int y = century * 100 + year;
+      if (day > static_cast<int>(util::days_in_month(y, static_cast<unsigned>(month)))) return std::nullopt;
+      days = util::days_from_civil(y, static_cast<unsigned>(month), static_cast<unsigned>(day));
+      date = t.substr(0, 10);
+    }
+    const int hour = two_digits(t, 11), minute = two_digits(t, 14), second = two_digits(t, 17);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    std::int64_t fraction = 0;
+    for (std::size_t i = 20; i < 26; ++i) {
+      if (!is_digit(t[i])) return std::nullopt;
+      fraction = fraction * 10 + (t[i] - '0');
+    }
+    return days * kUsPerDay + (hour * 3600 + minute * 60 + second) * std::int64_t{1'000'000} + fraction;
+  }
+};
+
+// The kit's "YYYY-MM-DDTHH:MM:SS.ffffff+00:00" of a time KitTimes read.
+std::string kit_time_text(std::int64_t us) {
+  std::int64_t days = us / kUsPerDay;
+  std::int64_t rest = us % kUsPerDay;
+  if (rest < 0) {
+    rest += kUsPerDay;
+    --days;
+  }
+  const util::CivilDate date = util::civil_from_days(days);
+  const std::int64_t seconds = rest / 1'000'000;
+  char text[33];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%06d+00:00", static_cast<int>(date.year), date.month,
+                date.day, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                static_cast<int>(seconds % 60), static_cast<int>(rest % 1'000'000));
+  return std::string(text, 32);
+}
+
+// Each event as its start's microseconds, its length and its key's number;
+// refuses (so that the reader starts again with OffsetSink) at the first
+// start in another form.
+struct KitSink {
+  std::vector<PlainEvents::KitEntry>& events;
+  std::vector<std::string_view> keys;  // in the text, by number
+  std::unordered_map<std::string_view, std::uint32_t> numbers;
+  KitTimes times;
+  bool add(std::string_view t, std::string_view id, double d) {
+    const auto us = times.us(t);
+    if (!us) return false;
+    std::uint32_t key = 0;
+    if (!events.empty() && keys[events.back().key] == id) {
+      key = events.back().key;  // often the app of the event before
+    } else {
+      auto [at, added] = numbers.try_emplace(id, static_cast<std::uint32_t>(keys.size()));
+      if (added) keys.push_back(id);
+      key = at->second;
+    }
+    events.push_back(PlainEvents::KitEntry{*us, d, key});
+    return true;
+  }
+};
+
+// One raw event, handed to `sink`.
+template <class Sink>
+bool raw_event(Plain& in, Sink& sink) {
   if (!in.take('{')) return false;
   std::optional<double> d;
   std::optional<std::string_view> id;
@@ -153,23 +247,22 @@ bool raw_event(Plain& in, std::vector<PlainEvents::Entry>& events) {
     if (key == "t") return once(t, [&] { return in.string(); });
     return false;
   });
-  if (!read || !d || !id || !t) return false;
-  events.push_back(PlainEvents::Entry{in.offset(*t), static_cast<std::uint32_t>(t->size()), in.offset(*id),
-                                      static_cast<std::uint32_t>(id->size()), *d});
-  return true;
+  return read && d && id && t && sink.add(*t, *id, *d);
 }
 
-bool raw_events(Plain& in, std::vector<PlainEvents::Entry>& events) {
+template <class Sink>
+bool raw_events(Plain& in, Sink& sink) {
   if (!in.take('[')) return false;
   if (in.take(']')) return true;
   do {
-    if (!raw_event(in, events)) return false;
+    if (!raw_event(in, sink)) return false;
   } while (in.take(','));
   return in.take(']');
 }
 
 // {"kind":"events","events":[…]} in either order.
-bool events_result(Plain& in, std::vector<PlainEvents::Entry>& events) {
+template <class Sink>
+bool events_result(Plain& in, Sink& sink) {
   if (!in.take('{')) return false;
   std::optional<std::string_view> kind;
   bool have_events = false;
@@ -177,45 +270,86 @@ bool events_result(Plain& in, std::vector<PlainEvents::Entry>& events) {
     if (key == "kind") return once(kind, [&] { return in.string(); }) && *kind == "events";
     if (key != "events" || have_events) return false;
     have_events = true;
-    return raw_events(in, events);
+    return raw_events(in, sink);
   });
   return read && kind && have_events;
+}
+
+// The answer's now_ms, its events handed to `sink`; nothing when the text
+// leaves the plain form or the sink refuses an event.
+template <class Sink>
+std::optional<double> read_answer(std::string_view text, Sink& sink) {
+  Plain in(text);
+  if (!in.take('{')) return std::nullopt;
+  std::optional<double> now_ms;
+  bool have_result = false;
+  const bool read = members(in, [&](std::string_view key) {
+    if (key == "now_ms") return once(now_ms, [&] { return in.number(); });
+    if (key != "result" || have_result) return false;
+    have_result = true;
+    return events_result(in, sink);
+  });
+  if (!read || !in.at_end() || !now_ms || !have_result) return std::nullopt;
+  return now_ms;
 }
 
 }  // namespace
 
 std::vector<RawEvent> PlainEvents::raw_events() const {
   std::vector<RawEvent> out;
-  out.reserve(entries_.size());
+  out.reserve(size());
+  if (kit_form_) {
+    for (const KitEntry& e : kit_entries_) out.push_back(RawEvent{kit_time_text(e.t_us), e.d, keys_[e.key]});
+    return out;
+  }
   for (const Entry& e : entries_) out.push_back(RawEvent{std::string(t(e)), e.d, std::string(id(e))});
   return out;
 }
 
 std::vector<stats::Use> PlainEvents::uses() const {
-  return to_events(entries_.size(), [this](std::size_t i) {
-    const Entry& e = entries_[i];
-    return RawEventView{t(e), e.d, id(e)};
-  });
+  if (!kit_form_) {
+    return to_events(entries_.size(), [this](std::size_t i) {
+      const Entry& e = entries_[i];
+      return RawEventView{t(e), e.d, id(e)};
+    });
+  }
+  // What to_events makes of the same texts: whole milliseconds, toward the
+  // past; one shared key per app.
+  std::vector<stats::AppKey> keys(keys_.begin(), keys_.end());
+  std::vector<stats::Use> uses;
+  uses.reserve(kit_entries_.size());
+  for (const KitEntry& e : kit_entries_) {
+    const std::int64_t ms = e.t_us / 1000 - (e.t_us % 1000 < 0 ? 1 : 0);
+    const double start = static_cast<double>(ms);
+    uses.push_back(stats::Use{keys[e.key], start, start + e.d * 1000.0});
+  }
+  sort_by_start(uses);
+  return uses;
 }
 
 std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner) {
   // The offsets of the events' texts are kept in 32 bits.
   if (text.size() > UINT32_MAX) return std::nullopt;
-  Plain in(text);
-  if (!in.take('{')) return std::nullopt;
-  std::optional<double> now_ms;
   auto plain = std::make_shared<PlainEvents>();
-  bool have_result = false;
-  const bool read = members(in, [&](std::string_view key) {
-    if (key == "now_ms") return once(now_ms, [&] { return in.number(); });
-    if (key != "result" || have_result) return false;
-    have_result = true;
+  const bool owned = owner != nullptr && owner->data() == text.data() && owner->size() == text.size();
+  {
     // About one event per 80 bytes of text.
-    plain->entries_.reserve(text.size() / 80);
-    return events_result(in, plain->entries_);
-  });
-  if (!read || !in.at_end() || !now_ms || !have_result) return std::nullopt;
-  if (owner != nullptr && owner->data() == text.data() && owner->size() == text.size()) {
+    plain->kit_entries_.reserve(text.size() / 80);
+    KitSink sink{plain->kit_entries_, {}, {}, {}};
+    if (const auto now_ms = read_answer(text, sink)) {
+      plain->kit_form_ = true;
+      plain->keys_.assign(sink.keys.begin(), sink.keys.end());
+      if (owned) std::string().swap(*owner);  // let go at once; `text` is not read again
+      return DataResponse{*now_ms, EventsResult{{}, std::move(plain)}};
+    }
+    std::vector<PlainEvents::KitEntry>().swap(plain->kit_entries_);
+  }
+  Plain in(text);
+  plain->entries_.reserve(text.size() / 80);
+  OffsetSink sink{in, plain->entries_};
+  const auto now_ms = read_answer(text, sink);
+  if (!now_ms) return std::nullopt;
+  if (owned) {
     plain->text_ = std::move(*owner);  // the entries hold offsets, not addresses
   } else {
     plain->text_.assign(text);

@@ -21,8 +21,12 @@
 
 namespace shared::app {
 
-// The events of an answer in the plain form: the answer's text, kept whole,
-// and where each event's texts stand in it.
+// The events of an answer in the plain form. When every start is in the
+// kit's own form ("2024-03-05T21:00:00.123456+00:00", which its
+// microseconds give back byte for byte), each event is kept as its start's
+// microseconds, its length and the number of its app key, and the text is
+// let go; otherwise the answer's text is kept whole with where each event's
+// texts stand in it.
 class PlainEvents {
  public:
   // Where one event's fields stand.
@@ -33,12 +37,20 @@ class PlainEvents {
     std::uint32_t id_size;
     double d;
   };
+  // One event whose start is in the kit's form.
+  struct KitEntry {
+    std::int64_t t_us;  // the start, microseconds since 1970
+    double d;
+    std::uint32_t key;  // index in keys_
+  };
 
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return kit_form_ ? kit_entries_.size() : entries_.size(); }
   // The events as records, in the answer's order.
   std::vector<RawEvent> raw_events() const;
   // to_events of those records, made without them.
   std::vector<stats::Use> uses() const;
+  // The bytes of the answer's text it keeps: none in the kit's form.
+  std::size_t text_bytes() const { return text_.size(); }
 
  private:
   friend std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner);
@@ -46,6 +58,9 @@ class PlainEvents {
   std::string_view id(const Entry& e) const { return std::string_view(text_).substr(e.id_at, e.id_size); }
   std::string text_;
   std::vector<Entry> entries_;
+  bool kit_form_ = false;
+  std::vector<KitEntry> kit_entries_;
+  std::vector<std::string> keys_;
 };
 
 // Reads {"now_ms": number, "result": {"kind": "events", "events": [raw
@@ -54,9 +69,11 @@ class PlainEvents {
 // is not in that plain form: keys that are unknown or given twice, escapes,
 // bytes that are not UTF-8, control characters, a number the JSON reader
 // would refuse or round to zero, a syntax fault, a text of 4 GiB or more.
-// The events stay in a copy of the text (EventsResult::plain), or in the
-// text itself, taken from `owner` when given (`text` must be all of it):
-// an all-time answer is tens of megabytes.
+// In the kit's form the events are made records of their own and the text
+// of `owner`, when given (`text` must be all of it), is freed once read: an
+// all-time answer is tens of megabytes. In any other plain form they stay in
+// a copy of the text (EventsResult::plain), or in the text itself, taken
+// from `owner` when given.
 std::optional<DataResponse> read_plain_events_answer(std::string_view text, std::string* owner = nullptr);
 
 }  // namespace shared::app

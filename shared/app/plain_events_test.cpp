@@ -177,6 +177,54 @@ TEST(PlainEventsAnswer, TakesOverTheCallersTextOnlyWhenItReadsIt) {
   EXPECT_EQ(longer, text + " ");
 }
 
+// Starts in the kit's own form are kept as numbers and written back byte
+// for byte; the text is let go. One start in any other form keeps the text.
+TEST(PlainEventsAnswer, KeepsTheKitsStartsAsNumbersAndLetsTheTextGo) {
+  struct Row {
+    const char* t;
+    bool kit_form;
+  };
+  const Row rows[] = {
+      {"2024-03-05T21:00:00.123456+00:00", true},
+      {"2024-02-29T23:59:59.999999+00:00", true},  // a leap day, the last microsecond
+      {"1969-12-31T23:59:59.999500+00:00", true},  // before 1970: toward the past
+      {"1900-01-01T00:00:00.000001+00:00", true},
+      {"0000-01-01T00:00:00.000000+00:00", true},
+      {"9999-12-31T12:30:45.000000+00:00", true},
+      {"2023-02-29T00:00:00.000000+00:00", false},  // no such day
+      {"2024-03-05T24:00:00.000000+00:00", false},
+      {"2024-03-05T21:00:00.123+00:00", false},
+      {"2024-03-05T21:00:00.123456Z", false},
+      {"2024-03-05T21:00:00.123456+01:00", false},
+      {"2024-03-05t21:00:00.123456+00:00", false},
+      {"+10000-01-01T00:00:00.000000+00:00", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.t);
+    // The row's start between two of the kit's, apps repeated and alternating.
+    const std::string text = answer(kEvent + R"(,{"d":1.5,"id":"b","t":")" + row.t + R"("},)" + kEvent +
+                                    R"(,{"d":-2,"id":"b","t":"2024-03-05T20:00:00.250000+00:00"})");
+    std::string owner = text;
+    const auto read = read_plain_events_answer(owner, &owner);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(owner.empty());
+    const auto& events = std::get<EventsResult>(read->result);
+    EXPECT_EQ(events.plain->text_bytes() == 0, row.kit_form);
+    const auto expected = general(text);
+    ASSERT_TRUE(expected);
+    const auto& records = std::get<EventsResult>(expected->result).events;
+    EXPECT_EQ(raw_events(EventsResult(events)), records);
+    const auto uses = uses_of(events);
+    const auto reference = to_events(records);
+    ASSERT_EQ(uses.size(), reference.size());
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+      EXPECT_EQ(uses[i].key, reference[i].key);
+      EXPECT_EQ(uses[i].start, reference[i].start);
+      EXPECT_EQ(uses[i].end, reference[i].end);
+    }
+  }
+}
+
 // What writing the parse of `text` gives.
 std::optional<std::string> rewritten(std::string_view text) {
   auto parsed = util::json::parse(text, {.duplicate_keys = util::json::DuplicateKeys::kLastWins});

@@ -20,6 +20,8 @@ AppCore& process_core();
 std::expected<std::string, std::string> update(AppCore& core, std::string_view event_json);
 std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id, std::string_view output_json,
                                                 std::string* owner = nullptr);
+std::expected<std::string, std::string> resolve_events(AppCore& core, std::uint32_t id, double now_ms,
+                                                       std::string events_json);
 std::expected<std::string, std::string> view(const AppCore& core);
 
 // `text` when it is valid UTF-8; otherwise an error naming where the first

@@ -4,6 +4,7 @@
 
 #include "shared/native/entry_points.h"
 #include "shared/view/write.h"
+#include "util/json.h"
 #include "util/utf8.h"
 
 namespace shared::native {
@@ -48,6 +49,19 @@ std::expected<std::string, std::string> resolve(AppCore& core, std::uint32_t id,
   return requests_text(*requests);
 }
 
+std::expected<std::string, std::string> resolve_events(AppCore& core, std::uint32_t id, double now_ms,
+                                                       std::string events_json) {
+  // The answer is written around the events where they lie: the kit leaves
+  // room in its text, so the head seldom moves it to a new allocation.
+  std::string head = R"({"now_ms":)";
+  util::json::write_double(head, now_ms);
+  head += R"(,"result":{"kind":"events","events":)";
+  std::string answer = std::move(events_json);
+  answer.insert(0, head);
+  answer += "}}";
+  return resolve(core, id, answer, &answer);
+}
+
 std::expected<std::string, std::string> view(const AppCore& core) {
   auto text = checked_utf8(view::write_view_model(core.view()));
   if (!text) return std::unexpected("could not serialize view model: " + text.error());
@@ -64,6 +78,10 @@ std::expected<std::string, std::string> resolve(std::uint32_t id, std::string_vi
 
 std::expected<std::string, std::string> resolve_taking(std::uint32_t id, std::string output_json) {
   return resolve(process_core(), id, output_json, &output_json);
+}
+
+std::expected<std::string, std::string> resolve_events(std::uint32_t id, double now_ms, std::string events_json) {
+  return resolve_events(process_core(), id, now_ms, std::move(events_json));
 }
 
 std::expected<std::string, std::string> view() { return view(process_core()); }

@@ -30,6 +30,14 @@ std::expected<std::string, std::string> resolve(std::uint32_t id, std::string_vi
 // all-time events answer is tens of megabytes).
 std::expected<std::string, std::string> resolve_taking(std::uint32_t id, std::string output_json);
 
+// Hands request `id` the answer {"now_ms": now_ms, "result": {"kind":
+// "events", "events": <events_json>}}, the events given as the text of
+// their JSON array (the kit's "/api/events" body), which the core reads
+// straight into its records without a copy of it and frees once it has
+// read it. Returns and fails as resolve does; a text that is no JSON array
+// of raw events is the answer's fault.
+std::expected<std::string, std::string> resolve_events(std::uint32_t id, double now_ms, std::string events_json);
+
 // The view model of the current model as JSON text; before any event, that
 // of the default model. Error: "could not serialize view model: …".
 std::expected<std::string, std::string> view();
