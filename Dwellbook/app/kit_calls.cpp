@@ -1,6 +1,7 @@
 #include "Dwellbook/app/kit_calls.h"
 
 #include "dwbkit/include/dwbkit.h"
+#include "dwbkit/request.h"
 
 namespace dwellbook::app {
 
@@ -16,13 +17,14 @@ std::optional<std::string> DwbKitCalls::collect() {
   return text;
 }
 
+// The kit's own call rather than its C function, whose body is a copy: an
+// all-time answer is tens of megabytes, moved from the kit to the core whole.
 KitResponse DwbKitCalls::request(const std::string& pathAndQuery) {
-  dwb_response response = dwb_request(pathAndQuery.c_str());
+  dwbkit::Reply reply = dwbkit::request(pathAndQuery);
   KitResponse out;
-  out.status = response.status;
-  if (response.content_type != nullptr) out.contentType = std::string(response.content_type);
-  if (response.body != nullptr) out.body = std::string(reinterpret_cast<const char*>(response.body), response.body_len);
-  dwb_free_response(response);
+  out.status = reply.status;
+  out.contentType = std::move(reply.content_type);
+  if (!reply.body.empty()) out.body = std::move(reply.body);
   return out;
 }
 
