@@ -63,7 +63,8 @@ class OptionsMenu final : public QAbstractListModel {
   bool switchedOn(ItemId id) const;
 
   // The height of the row at `row` in the panel's copy: a divider's thin
-  // line, the natural height of the rest.
+  // line, the natural height of the rest (the panel's copy gives its text's
+  // height and padding).
   Q_INVOKABLE int rowHeight(int row, int naturalHeight) const;
 
   // A copy is about to be shown: reads the login item again, as a fresh

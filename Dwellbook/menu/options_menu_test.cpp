@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 
 #include "Dwellbook/cloud/testing/writer_rig.h"
 #include "Dwellbook/menu/about_box.h"
@@ -275,6 +279,98 @@ TEST(OptionsMenuCopies, ThePanelsMenuShowsWholeInsideTheWindow) {
     ASSERT_NE(row, nullptr);
     EXPECT_GE(row->width(), row->implicitWidth()) << row->property("text").toString().toStdString();
   }
+}
+
+// The row of `popup` (the panel's menu) at `index`.
+QQuickItem* popupRow(QObject* popup, int index) {
+  QQuickItem* row = nullptr;
+  QMetaObject::invokeMethod(popup, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+  return row;
+}
+
+// At the window's smallest size (520 × 560, less room for its menu bar),
+// opened from the header's corner with every row there (the status line and
+// the hint), each row lies whole inside the window and inside the menu's
+// own shown part, without scrolling.
+TEST(OptionsMenuCopies, ThePanelsMenuFitsTheSmallestWindow) {
+  MenuRig rig;
+  rig.settings->setValue(keys::kShowMenuBarIcon, false);
+  rig.settings->setValue(keys::kShowDockIcon, false);
+  rig.takeCalls();
+  rig.menu->setStatusLine("iCloud: up to date (14:05), 3 records uploaded");
+  PanelCopy panel(*rig.menu);
+  panel.window.resize(520, 560 - 40);
+  panel.button->setPosition(QPointF(panel.window.width() - panel.button->width() - 16, 12));
+  ASSERT_TRUE(panel.open());
+  QObject* popup = panel.popup();
+  const int count = popup->property("count").toInt();
+  ASSERT_EQ(rig.menu->row(ItemId::Hint), count - 1);
+  auto* list = popup->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(list, nullptr);
+  const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+  const QRectF window(0, 0, panel.window.width(), panel.window.height());
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* row = popupRow(popup, i);
+    ASSERT_NE(row, nullptr);
+    const QRectF rect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    EXPECT_TRUE(window.contains(rect)) << "row " << i << " at " << rect.top() << "–" << rect.bottom();
+    EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect)) << "row " << i << " scrolled out of the menu";
+  }
+}
+
+// A title shows as written in the panel's copy: "&" is not a mnemonic.
+TEST(OptionsMenuCopies, ThePanelsMenuShowsTitlesAsWritten) {
+  MenuRig rig;
+  rig.menu->setStatusLine("iCloud: up to date & 3 records uploaded");
+  PanelCopy panel(*rig.menu);
+  ASSERT_TRUE(panel.open());
+  EXPECT_EQ(panel.rows()[rig.menu->row(ItemId::StatusLine)].text, "iCloud: up to date & 3 records uploaded");
+}
+
+// The menu and the tooltip take the panel's colours: dark grounds with light
+// text in the dark palette, light ones with dark text in the light palette.
+TEST(OptionsMenuCopies, ThePanelsMenuAndTooltipFollowLightAndDark) {
+  const QPalette before = QGuiApplication::palette();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    QPalette system;
+    system.setColor(QPalette::Window, dark ? Qt::black : Qt::white);
+    system.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    QGuiApplication::setPalette(system);
+    const auto expectGround = [dark](QQuickWindow& window, QQuickItem* ground, const char* what) {
+      ASSERT_NE(ground, nullptr) << what;
+      const QImage image = window.grabWindow();
+      const int lightness =
+          image.pixelColor(ground->mapToScene(QPointF(ground->width() - 3, ground->height() / 2)).toPoint()).lightness();
+      if (dark) EXPECT_LT(lightness, 60) << what;
+      else EXPECT_GT(lightness, 200) << what;
+    };
+    MenuRig rig;
+    PanelCopy panel(*rig.menu);
+
+    // The pointer comes to rest on the button (from a corner: it may be
+    // where the last round left it).
+    QObject* tip = panel.button->findChild<QObject*>("optionsTip");
+    ASSERT_NE(tip, nullptr);
+    QTest::mouseMove(&panel.window, QPoint(300, 300));
+    QTest::mouseMove(&panel.window, panel.button->mapToScene(QPointF(15, 13)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }));
+    expectGround(panel.window, tip->property("background").value<QQuickItem*>(), "tooltip");
+
+    ASSERT_TRUE(panel.open());
+    QObject* popup = panel.popup();
+    expectGround(panel.window, popup->property("background").value<QQuickItem*>(), "menu");
+    const auto textOf = [&](ItemId id) {
+      return popupRow(popup, rig.menu->row(id))->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+    };
+    const int ground = popup->property("background").value<QQuickItem*>()->property("color").value<QColor>().lightness();
+    EXPECT_GT(std::abs(textOf(ItemId::About).lightness() - ground), 200) << "a button's text";
+    // The status line, a line to read, is dimmer than the buttons and still
+    // readable on either ground.
+    EXPECT_NE(textOf(ItemId::StatusLine), textOf(ItemId::About));
+    EXPECT_GT(std::abs(textOf(ItemId::StatusLine).lightness() - ground), 80) << "the status line";
+  }
+  QGuiApplication::setPalette(before);
 }
 
 TEST(AboutBox, CreditsLinkTheProductPageByItsHost) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,9 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <optional>
 
 #include "Dwellbook/app/launch_claim.h"
+#include "Dwellbook/app/quit_signals.h"
 #include "Dwellbook/app/single_instance.h"
 #include "Dwellbook/app/testing/fakes.h"
 #include "Dwellbook/platform/testing/recording_log.h"
@@ -204,6 +207,24 @@ bool hasOpen(pid_t pid, const fs::path& file) {
   return false;
 }
 
+// Whether a thread of process `pid` sleeps (nanosleep): with a held history
+// that is a write waiting for its lock between tries (KitState::write_store)
+// or SQLite's own wait on it; nothing else of the program sleeps so before a
+// quit.
+bool hasASleepingThread(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "syscall");
+    long number = -1;
+    if (!(in >> number)) continue;  // "running", or the thread has gone
+    if (number == SYS_clock_nanosleep) return true;
+#ifdef SYS_nanosleep
+    if (number == SYS_nanosleep) return true;
+#endif
+  }
+  return false;
+}
+
 // What the relaunch does, in the test's process (its message box through
 // the alerts seam), against the real program: the old instance stopped for
 // good, still holding the folder.
@@ -237,7 +258,8 @@ TEST(Program, ARelaunchGivesUpOnAnOldInstanceThatNeverEndsAndSaysSo) {
 }
 
 // The old instance's ticks wait on a history another program holds (for the
-// whole test): its quit is bounded, and the relaunch waits for it and runs.
+// whole test): a quit while one waits is bounded, and the relaunch waits for
+// it and runs.
 TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
   util::testing::TempDir tmp;
   collector::testing::write_demo_home(tmp.path() / "home",
@@ -257,22 +279,35 @@ TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
 
   QProcess old;
   ASSERT_TRUE(startListening(old, env, runtime));
-  // Launched: its first tick has the history open and waits on it, as the
-  // panel's requests soon do behind it.
-  ASSERT_TRUE(waitFor([&] { return hasOpen(static_cast<pid_t>(old.processId()), data / "history.sqlite"); }, 60s));
-  QThread::msleep(1000);
+  // Launched: its first tick has the history open and waits on it (a thread
+  // sleeps between its tries), as the panel's requests soon do behind it. A
+  // wait lasts KitState::kWriteWait, and ticks come again each minute: the
+  // sign is looked for often, and for longer than a minute.
+  const auto oldPid = static_cast<pid_t>(old.processId());
+  ASSERT_TRUE(waitFor([&] { return hasOpen(oldPid, data / "history.sqlite"); }, 60s));
+  const auto waits = [&] {
+    const auto until = std::chrono::steady_clock::now() + 90s;
+    while (!hasASleepingThread(oldPid)) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      QThread::usleep(2000);
+    }
+    return true;
+  };
+  ASSERT_TRUE(waits()) << "no tick was seen waiting on the held history";
+  const auto quitting = std::chrono::steady_clock::now();
+  kill(oldPid, SIGTERM);
   QProcess replacing;
   replacing.setProcessEnvironment(env);
   replacing.setProcessChannelMode(QProcess::ForwardedChannels);
   replacing.start(DWB_APP_PROGRAM, {"--replace"});
   ASSERT_TRUE(replacing.waitForStarted());
-  const auto quitting = std::chrono::steady_clock::now();
-  kill(static_cast<pid_t>(old.processId()), SIGTERM);
   ASSERT_TRUE(old.waitForFinished(60000));
   EXPECT_EQ(old.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(old.exitCode(), 0);
-  // Bounded: it used to last for as long as the history stayed held.
-  EXPECT_LT(std::chrono::steady_clock::now() - quitting, 30s);
+  // Bounded: it used to last for as long as the history stayed held. The
+  // taking down ends by kQuitBound at the latest; the rest is room for a
+  // loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, kQuitBound + 10s);
 
   ASSERT_TRUE(waitFor([&] { return instanceListens(runtime); }, 60s));
   EXPECT_EQ(replacing.state(), QProcess::Running);

@@ -1,7 +1,7 @@
 // The panel's options button: the "ellipsis" symbol in its rounded frame,
 // tooltip "Options"; a press opens the options menu below it, one row per
 // item of `options` (the application's OptionsMenu), as wide as its widest
-// row within the window.
+// row within the window; the menu and the tooltip in the panel's colours.
 import QtQuick
 import QtQuick.Controls.Basic as C
 import QtQml.Models
@@ -16,8 +16,6 @@ C.AbstractButton {
     implicitHeight: OptionsButtonLook.height
     hoverEnabled: true
     Accessible.name: OptionsButtonLook.tooltip
-    C.ToolTip.visible: hovered && !popup.visible
-    C.ToolTip.text: OptionsButtonLook.tooltip
     onClicked: {
         button.options.refresh()
         popup.popup(button, 0, button.height)
@@ -36,9 +34,24 @@ C.AbstractButton {
         Accessible.ignored: true
     }
 
+    C.ToolTip {
+        objectName: "optionsTip"
+        visible: button.hovered && !popup.visible
+        text: OptionsButtonLook.tooltip
+        palette.toolTipBase: OptionsButtonLook.menuBackground
+        palette.toolTipText: OptionsButtonLook.menuText
+        palette.dark: OptionsButtonLook.menuLine
+    }
+
     C.Menu {
         id: popup
         objectName: "optionsMenu"
+        palette.window: OptionsButtonLook.menuBackground
+        palette.windowText: OptionsButtonLook.menuText
+        palette.light: OptionsButtonLook.menuHighlight
+        palette.midlight: OptionsButtonLook.menuLine
+        palette.mid: OptionsButtonLook.menuLine
+        palette.dark: OptionsButtonLook.menuLine
         onAboutToShow: width = OptionsButtonLook.menuWidth(popup, button.Window.width)
     }
     // The status line may grow while the menu is open.

@@ -1,5 +1,8 @@
 // One row of the options menu: a button, a switch (checkable), a divider
-// line or a line of text, as the model's roles say.
+// line or a line of text, as the model's roles say. Its title shows as
+// written (a plain text: "&" is no mnemonic); rows are as tall as their
+// text and padding, not the style's 40, so the whole menu fits the smallest
+// window.
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Dwellbook.Menu
@@ -15,10 +18,14 @@ C.MenuItem {
     required property string checkMark
     property OptionsMenu options
 
-    text: title
+    Accessible.name: title
     checked: switchedOn
     enabled: actionable
-    height: options.rowHeight(index, implicitHeight)
+    // A line to read (the status line, the hint) is dimmer than a button.
+    // Set here: a row the Instantiator inserts takes the menu's colours
+    // but not its disabled ones.
+    palette.disabled.windowText: OptionsButtonLook.menuDimText
+    height: options.rowHeight(index, implicitContentHeight + topPadding + bottomPadding)
     // The model runs buttons only; a switch reports through onToggled.
     onTriggered: options.trigger(index)
     // A click flips `checked` itself: report the user's choice, then follow
@@ -26,6 +33,15 @@ C.MenuItem {
     onToggled: {
         options.setChecked(index, checked)
         checked = Qt.binding(() => row.switchedOn)
+    }
+
+    contentItem: Text {
+        leftPadding: row.checkable ? row.indicator.width + row.spacing : 0
+        text: row.title
+        textFormat: Text.PlainText
+        font: row.font
+        color: row.palette.windowText
+        verticalAlignment: Text.AlignVCenter
     }
 
     // A plain check mark: the style's own is an image, whose texture the

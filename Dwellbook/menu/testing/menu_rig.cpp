@@ -35,7 +35,12 @@ std::vector<RowView> rowsOfPopup(QObject* popup) {
     QMetaObject::invokeMethod(popup, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
     if (!item) continue;
     const bool separator = item->property("separator").toBool();
-    rows.push_back({separator ? QString() : item->property("text").toString(), separator,
+    // The text the row shows: its label item's, when that is a plain text
+    // (a style's label would read "&" as a mnemonic).
+    const auto* label = item->property("contentItem").value<QQuickItem*>();
+    const QString shown = label && label->inherits("QQuickText") ? label->property("text").toString()
+                                                                 : QStringLiteral("<not a plain text>");
+    rows.push_back({separator ? QString() : shown, separator,
                     item->property("checkable").toBool(), item->property("checked").toBool(),
                     item->property("enabled").toBool()});
   }

@@ -30,7 +30,8 @@ std::ostream& operator<<(std::ostream& out, const RowView& row);
 
 // What the actions show, separators as RowView's dividers.
 std::vector<RowView> rowsOf(const QList<QAction*>& actions);
-// What a QML Menu of the options shows (OptionsButton's `menu`).
+// What a QML Menu of the options shows (OptionsButton's `menu`): each row's
+// text as its label item, a plain text, shows it.
 std::vector<RowView> rowsOfPopup(QObject* popup);
 
 struct MenuRig {

@@ -3,12 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QQmlEngine>
 #include <cmath>
 
 #include "Panel/testing/qt_support.h"
 #include "Panel/testing/view_fixture.h"
+#include "Panel/views/qt/engine.h"
 
 namespace panel::cards::testing {
+
+namespace {
+// The panel's pinned font as the application font for every test, as the
+// panel's engine sets it (the panel tests' main makes the application).
+class PinnedFont final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    QQmlEngine engine;
+    panel::views::prepareEngine(engine);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kPinnedFont = ::testing::AddGlobalTestEnvironment(new PinnedFont);
+}  // namespace
 
 Stage::Stage(QSize size) : window_(std::make_unique<QQuickWindow>()) {
   // The pointer starts far outside, wherever an earlier test left it.

@@ -2,7 +2,6 @@
 // label, disabled while the view model says so, the copy hint as tooltip;
 // not drawn without a view model or on the setup screen.
 import QtQuick
-import QtQuick.Controls.Basic as C
 import Dwellbook.Panel
 
 PlainButton {
@@ -17,8 +16,10 @@ PlainButton {
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
     onClicked: screens.copyJson()
-    C.ToolTip.visible: hover.hovered && (c.hint || "") !== ""
-    C.ToolTip.text: c.hint || ""
+    PanelToolTip {
+        visible: hover.hovered && (button.c.hint || "") !== ""
+        text: button.c.hint || ""
+    }
     HoverHandler { id: hover }
     PlainButtonLabel { id: label; text: button.c.label || "" }
 }

@@ -18,8 +18,11 @@ PlainButton {
     onClicked: popover.opened ? popover.close() : popover.open()
 
     Symbol { id: glyph; name: "info.circle"; size: info.size }
-    C.ToolTip.visible: hover.hovered && !popover.opened
-    C.ToolTip.text: text
+    PanelToolTip {
+        objectName: "infoTip"
+        visible: hover.hovered && !popover.opened
+        text: info.text
+    }
     HoverHandler { id: hover }
 
     C.Popup {

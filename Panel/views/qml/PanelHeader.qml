@@ -2,7 +2,6 @@
 // link, an optional extra link and copy button, the host's accessory) on
 // one row when that fits the width, else under the title in wrapping rows.
 import QtQuick
-import QtQuick.Controls.Basic as C
 import Dwellbook.Panel
 
 Item {
@@ -73,8 +72,10 @@ Item {
             implicitHeight: copyLabel.implicitHeight
             onClicked: header.copyActivated()
             // An empty hint gives no tooltip.
-            C.ToolTip.visible: copyHover.hovered && header.copyHint !== ""
-            C.ToolTip.text: header.copyHint
+            PanelToolTip {
+                visible: copyHover.hovered && header.copyHint !== ""
+                text: header.copyHint
+            }
             HoverHandler { id: copyHover }
             PlainButtonLabel { id: copyLabel; text: header.copy ? header.copy.label : "" }
         }

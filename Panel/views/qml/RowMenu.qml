@@ -1,7 +1,9 @@
 // The menu of a category or group row: its label (the current option's
 // label in its colour, bold while changed, and an up-down chevron) opens
 // the list of options, the current one marked "  ✓", each with its colour
-// dot. Picks go to `picked`; the screens decide whether they send.
+// dot. Picks go to `picked`; the screens decide whether they send. Names
+// show as written ("Health & Fitness": a plain text, not a label that reads
+// "&" as a mnemonic), in the panel's colours, light or dark with it.
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Dwellbook.Panel
@@ -33,18 +35,31 @@ PlainButton {
         id: popup
         objectName: "rowMenuPopup"
         y: rowMenu.height
+        palette.window: Theme.cardBackground
+        palette.windowText: Theme.primaryText
+        palette.dark: Theme.separatorColor
+        palette.light: Theme.fillColor
+        palette.midlight: Theme.separatorColor
         Repeater {
             model: rowMenu.m.entries || []
             delegate: C.MenuItem {
+                id: entry
                 required property string modelData
                 required property int index
                 objectName: "menuEntry_" + rowMenu.m.values[index]
-                text: modelData
-                icon.color: "transparent"
+                Accessible.name: modelData
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 leftPadding: 26
                 onTriggered: rowMenu.picked(rowMenu.m.values[index])
+                contentItem: Text {
+                    objectName: "menuEntryText"
+                    text: entry.modelData
+                    textFormat: Text.PlainText
+                    font: entry.font
+                    color: Theme.primaryText
+                    verticalAlignment: Text.AlignVCenter
+                }
                 Rectangle {
                     x: 9; y: (parent.height - 8) / 2
                     width: 8; height: 8; radius: 4
