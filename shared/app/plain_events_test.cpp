@@ -41,6 +41,20 @@ void expect_plain(std::string_view text, bool accepted) {
   EXPECT_EQ(events.size(), std::get<EventsResult>(expected->result).size());
 }
 
+// The uses the core makes of a plain answer are those of the general
+// reader's records.
+template <class Records>
+void expect_same_uses(const EventsResult& events, const Records& records) {
+  const auto uses = uses_of(events);
+  const auto reference = to_events(records);
+  ASSERT_EQ(uses.size(), reference.size());
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    EXPECT_EQ(uses[i].key, reference[i].key);
+    EXPECT_EQ(uses[i].start, reference[i].start);
+    EXPECT_EQ(uses[i].end, reference[i].end);
+  }
+}
+
 const std::string kEvent = R"({"d":60.0,"id":"com.apple.MobileSMS","t":"2024-03-05T21:00:00.000000+00:00"})";
 
 std::string answer(const std::string& events) {
@@ -143,14 +157,7 @@ TEST(PlainEventsAnswer, GivesTheRecordsAndUsesOfTheGeneralRoad) {
   EXPECT_TRUE(events.events.empty());  // kept in the text until asked for
   const auto expected = general(text);
   const auto& records = std::get<EventsResult>(expected->result).events;
-  const auto uses = uses_of(events);
-  const auto reference = to_events(records);
-  ASSERT_EQ(uses.size(), reference.size());
-  for (std::size_t i = 0; i < uses.size(); ++i) {
-    EXPECT_EQ(uses[i].key, reference[i].key);
-    EXPECT_EQ(uses[i].start, reference[i].start);
-    EXPECT_EQ(uses[i].end, reference[i].end);
-  }
+  expect_same_uses(events, records);
   EXPECT_EQ(raw_events(std::move(events)), records);
 }
 
@@ -214,14 +221,7 @@ TEST(PlainEventsAnswer, KeepsTheKitsStartsAsNumbersAndLetsTheTextGo) {
     ASSERT_TRUE(expected);
     const auto& records = std::get<EventsResult>(expected->result).events;
     EXPECT_EQ(raw_events(EventsResult(events)), records);
-    const auto uses = uses_of(events);
-    const auto reference = to_events(records);
-    ASSERT_EQ(uses.size(), reference.size());
-    for (std::size_t i = 0; i < uses.size(); ++i) {
-      EXPECT_EQ(uses[i].key, reference[i].key);
-      EXPECT_EQ(uses[i].start, reference[i].start);
-      EXPECT_EQ(uses[i].end, reference[i].end);
-    }
+    expect_same_uses(events, records);
   }
 }
 

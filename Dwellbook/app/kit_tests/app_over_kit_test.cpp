@@ -25,6 +25,7 @@
 #include <ctime>
 
 #include "Dwellbook/app/application.h"
+#include "Dwellbook/app/kit_tests/kit_machine.h"
 #include "Dwellbook/app/desktop_services.h"
 #include "Dwellbook/app/kit.h"
 #include "Dwellbook/app/kit_calls.h"
@@ -90,46 +91,15 @@ class RecordingBridge final : public panel::CoreBridge {
   panel::KitBridge kit_;
 };
 
-// One machine: the real kit, core bridge, process runner, desktop and cloud
-// sync over a record folder; fakes where a person would answer (dialogs,
-// alerts) or the session would change (the login item, counted as on).
-struct Machine {
-  testing::EventLog events;
-  platform::Clock& clock;
-  std::unique_ptr<platform::Settings> settings = platform::testing::memorySettings();
-  platform::testing::RecordingLogSink log;
-  DwbKitCalls kit;
-  std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
-  testing::FakeLoginItem loginItem{events};
-  QtDesktop desktop{platform::Logger(log, "panel"), {}};
-  LoggingUpdater updater{platform::Logger(log, "panel")};
-  testing::FakeSaveDialog dialog{events};
-  testing::FakeAlerts alerts{events};
-  ProcessRunner runner;
-  cloud::FolderDatabase cloudDatabase{{}};
-  cloud::DwbSyncKit syncKit;
-  std::unique_ptr<Application> app;
+// One machine over the real kit, its core bridge recording what it carries.
+struct Machine : testing::KitMachine {
+  std::shared_ptr<RecordingBridge> bridge;
 
-  Machine(platform::Clock& c, const fs::path& data) : clock(c) {
-    loginItem.enabled = true;
-    cloud::followFolderSetting(*settings, cloudDatabase);
-    app = std::make_unique<Application>(
-        Application::Machine{.clock = clock,
-                             .settings = *settings,
-                             .log = log,
-                             .kit = kit,
-                             .bridge = bridge,
-                             .loginItem = loginItem,
-                             .desktop = desktop,
-                             .updater = updater,
-                             .saveDialog = dialog,
-                             .alerts = alerts,
-                             .commandRunner = runner,
-                             .cloudDatabase = cloudDatabase,
-                             .syncKit = syncKit,
-                             .trayAvailable = [] { return false; }},
-        Application::Where{.dataFolder = data, .country = "us", .machineIdentity = "machine-b", .appVersion = "1.0"});
-  }
+  Machine(platform::Clock& c, const fs::path& data) : Machine(c, data, std::make_shared<RecordingBridge>()) {}
+
+ private:
+  Machine(platform::Clock& c, const fs::path& data, std::shared_ptr<RecordingBridge> b)
+      : KitMachine(c, data, b, "machine-b"), bridge(std::move(b)) {}
 };
 
 // Pixels of `rect` in `image` that are much darker than the panel's light background.
@@ -169,6 +139,10 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
     QQuickItem* item = root ? root->findChild<QQuickItem*>("heroValue") : nullptr;
     QQuickItem* summary = root ? root->findChild<QQuickItem*>("summaryCard") : nullptr;
     if (item == nullptr || summary == nullptr || item->property("text").toString().isEmpty()) return;
+    // The first start's preparing sheet fades out over the dashboard: a
+    // loaded machine can draw one frame of its fade twice.
+    QQuickItem* sheet = root->findChild<QQuickItem*>("preparingLoader");
+    if (sheet == nullptr || sheet->property("active").toBool()) return;
     // Drawn on the view's next frame: one more turn of the poll first.
     if (figureText != item->property("text").toString()) {
       figureText = item->property("text").toString();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Dwellbook/app/application.h"
+#include "Dwellbook/app/kit_tests/kit_machine.h"
 #include "Dwellbook/app/desktop_services.h"
 #include "Dwellbook/app/kit_calls.h"
 #include "Dwellbook/app/panel_window.h"
@@ -131,45 +132,6 @@ std::pair<std::uint64_t, std::uint64_t> resolverProgress() {
   return {done->as_uint64().value_or(0), total->as_uint64().value_or(0)};
 }
 
-// This machine as the program builds it, with fakes only where a person
-// would answer (dialogs, alerts) or the session would change (the login item).
-struct OfflineMachine {
-  testing::EventLog events;
-  platform::SystemClock clock;
-  std::unique_ptr<platform::Settings> settings = platform::testing::memorySettings();
-  platform::testing::RecordingLogSink log;
-  DwbKitCalls kit;
-  testing::FakeLoginItem loginItem{events};
-  QtDesktop desktop{platform::Logger(log, "panel"), {}};
-  LoggingUpdater updater{platform::Logger(log, "panel")};
-  testing::FakeSaveDialog dialog{events};
-  testing::FakeAlerts alerts{events};
-  ProcessRunner runner;
-  cloud::FolderDatabase cloudDatabase{{}};
-  cloud::DwbSyncKit syncKit;
-  std::unique_ptr<Application> app;
-
-  explicit OfflineMachine(const fs::path& data) {
-    loginItem.enabled = true;
-    app = std::make_unique<Application>(
-        Application::Machine{.clock = clock,
-                             .settings = *settings,
-                             .log = log,
-                             .kit = kit,
-                             .bridge = std::make_shared<panel::KitBridge>(),
-                             .loginItem = loginItem,
-                             .desktop = desktop,
-                             .updater = updater,
-                             .saveDialog = dialog,
-                             .alerts = alerts,
-                             .commandRunner = runner,
-                             .cloudDatabase = cloudDatabase,
-                             .syncKit = syncKit,
-                             .trayAvailable = [] { return false; }},
-        Application::Where{.dataFolder = data, .country = "us", .machineIdentity = "machine-a", .appVersion = "1.0"});
-  }
-};
-
 TEST(FirstLaunchOverASilentNetwork, ShowsTheDashboardAfterOneRunAndAsksOnce) {
   util::testing::TempDir tmp;
   collector::testing::write_demo_home(tmp.path() / "home",
@@ -180,7 +142,8 @@ TEST(FirstLaunchOverASilentNetwork, ShowsTheDashboardAfterOneRunAndAsksOnce) {
   unsetenv("no_proxy");
   unsetenv("NO_PROXY");
 
-  OfflineMachine machine(tmp.path() / "data");
+  platform::SystemClock clock;
+  testing::KitMachine machine(clock, tmp.path() / "data", std::make_shared<panel::KitBridge>(), "machine-a");
   Application& app = *machine.app;
   panel::PanelCore& core = app.panelCore();
   const auto launched = std::chrono::steady_clock::now();

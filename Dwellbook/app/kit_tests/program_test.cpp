@@ -126,9 +126,17 @@ TEST(Program, SecondLaunchHandsOverAndSigtermQuits) {
   const auto entry = util::read_file(tmp.path() / "config" / "autostart" / "dwellbook.desktop");
   ASSERT_TRUE(entry.has_value());
   EXPECT_NE(entry->find("Exec=\"" + fs::canonical(DWB_APP_PROGRAM).string() + "\""), std::string::npos) << *entry;
-  const auto settings = util::read_file(tmp.path() / "config" / "Dwellbook" / "Dwellbook.conf");
-  ASSERT_TRUE(settings.has_value());
-  EXPECT_NE(settings->find("didApplyLoginDefault=true"), std::string::npos) << *settings;
+  // Qt writes the settings file on its own schedule, which a loaded machine
+  // puts off.
+  std::optional<std::string> settings;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        auto text = util::read_file(tmp.path() / "config" / "Dwellbook" / "Dwellbook.conf");
+        settings = text ? std::optional<std::string>(*text) : std::nullopt;
+        return settings && settings->find("didApplyLoginDefault=true") != std::string::npos;
+      },
+      30s))
+      << settings.value_or("(no settings file)");
 
   // A relaunch: the new instance waits for the old one to go, then takes over.
   QProcess replacing;
