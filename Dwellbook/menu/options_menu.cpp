@@ -98,6 +98,14 @@ int OptionsMenu::rowHeight(int row, int naturalHeight) const {
   return it && it->kind == ItemKind::Divider ? kDividerHeight : naturalHeight;
 }
 
+int OptionsMenu::rowHeight(int row, qreal textHeight, qreal topPadding, qreal bottomPadding) const {
+  return rowHeight(row, static_cast<int>(textHeight + topPadding + bottomPadding));
+}
+
+qreal OptionsMenu::titleInset(bool checkable, qreal markWidth, qreal spacing) {
+  return checkable ? markWidth + spacing : 0;
+}
+
 void OptionsMenu::refresh() {
   const bool login = actions_.loginItemEnabled && actions_.loginItemEnabled();
   if (login == login_) return;

@@ -66,6 +66,12 @@ class OptionsMenu final : public QAbstractListModel {
   // line, the natural height of the rest (the panel's copy gives its text's
   // height and padding).
   Q_INVOKABLE int rowHeight(int row, int naturalHeight) const;
+  // The same, the natural height being the text's and the padding above and
+  // below it (whole pixels, as QML gives an int), not the style's taller minimum.
+  Q_INVOKABLE int rowHeight(int row, qreal textHeight, qreal topPadding, qreal bottomPadding) const;
+  // How far a row's title stands in from the row's padding: past the check
+  // mark and its spacing in a switch, nothing in a button or a line of text.
+  Q_INVOKABLE static qreal titleInset(bool checkable, qreal markWidth, qreal spacing);
 
   // A copy is about to be shown: reads the login item again, as a fresh
   // view would. Changes no setting and runs no action.

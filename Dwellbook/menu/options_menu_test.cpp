@@ -144,6 +144,19 @@ TEST(OptionsMenu, RowsGiveTheirMarkAndHeight) {
   EXPECT_EQ(menu.rowHeight(menu.row(ItemId::Divider), 30), 9);
   EXPECT_EQ(menu.rowHeight(menu.row(ItemId::About), 30), 30);
   EXPECT_EQ(menu.rowHeight(-1, 30), 30);
+  // From the text and its padding, a divider still thin.
+  EXPECT_EQ(menu.rowHeight(menu.row(ItemId::About), 16.2, 6, 6), 28);
+  EXPECT_EQ(menu.rowHeight(menu.row(ItemId::Divider), 16.2, 6, 6), 9);
+}
+
+TEST(OptionsMenu, TitlesOfSwitchesStandPastTheirMark) {
+  struct Case {
+    bool checkable;
+    qreal mark, spacing, inset;
+  };
+  for (const Case& c : {Case{true, 20, 6, 26}, Case{false, 20, 6, 0}, Case{true, 0, 0, 0}}) {
+    EXPECT_EQ(OptionsMenu::titleInset(c.checkable, c.mark, c.spacing), c.inset) << c.checkable << " " << c.mark;
+  }
 }
 
 TEST(OptionsMenu, TheLoginSwitchIsReadWhenACopyOpens) {

@@ -25,7 +25,7 @@ C.MenuItem {
     // Set here: a row the Instantiator inserts takes the menu's colours
     // but not its disabled ones.
     palette.disabled.windowText: OptionsButtonLook.menuDimText
-    height: options.rowHeight(index, implicitContentHeight + topPadding + bottomPadding)
+    height: options.rowHeight(index, implicitContentHeight, topPadding, bottomPadding)
     // The model runs buttons only; a switch reports through onToggled.
     onTriggered: options.trigger(index)
     // A click flips `checked` itself: report the user's choice, then follow
@@ -36,7 +36,7 @@ C.MenuItem {
     }
 
     contentItem: Text {
-        leftPadding: row.checkable ? row.indicator.width + row.spacing : 0
+        leftPadding: row.options.titleInset(row.checkable, row.indicator.width, row.spacing)
         text: row.title
         textFormat: Text.PlainText
         font: row.font
