@@ -52,6 +52,42 @@ TEST(DemoHome, WritesReadableStreamsOfEveryKindOfUse) {
   EXPECT_EQ(second.events(), summary.events());
 }
 
+// A home in use at its end looks fresh at any hour and weekday: the demo's
+// own days leave the phones silent overnight and the Mac over weekends.
+TEST(DemoHome, InUseAtEndLeavesEveryDeviceFreshWhateverTheHour) {
+  struct Case {
+    const char* when;
+    std::int64_t end_unix_s;
+    std::int64_t utc_offset_s;
+  };
+  const Case cases[] = {
+      {"Thursday 06:30 UTC, the phones asleep", 1798093800, 0},
+      {"Monday 00:10 in UTC+2, after a weekend away from the Mac", 1797199800, 7200},
+      {"Sunday 12:00 in UTC-5", 1798390800, -5 * 3600},
+      {"Monday 00:00:30 UTC, a week not a minute old", 1797811230, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    util::testing::TempDir tmp;
+    testing::write_demo_home(tmp.path(), {.weeks = 1, .phones = 2, .end_unix_s = c.end_unix_s,
+                                          .utc_offset_s = c.utc_offset_s, .in_use_at_end = true});
+    auto devices = testing::TestHome(tmp.path()).biome().devices();
+    ASSERT_TRUE(devices) << devices.error();
+    ASSERT_EQ(devices->size(), 3u);
+    for (const auto& d : *devices) {
+      auto files = collect::files_to_read(d.dir);
+      ASSERT_TRUE(files) << files.error();
+      auto events = collect::read(*files);
+      ASSERT_TRUE(events && !events->empty()) << d.id;
+      double newest = 0;
+      for (const auto& e : *events) newest = std::max(newest, e.cf + 978307200.0);
+      const auto end = static_cast<double>(c.end_unix_s);
+      EXPECT_LT(newest, end) << d.id;
+      EXPECT_GT(newest, end - 2) << d.id;  // in the day and week of the end, however young
+    }
+  }
+}
+
 TEST(DemoHome, RealSampleBecomesOneMorePhone) {
   DWB_SAMPLE_OR_SKIP(sample, "biome/applaunch-segb");
   util::testing::TempDir tmp;

@@ -128,6 +128,7 @@ int collect_demo(const fs::path& demo) {
     localtime_r(&now, &local);
     options.utc_offset_s = local.tm_gmtoff;
     options.sample_stream = sample_stream();
+    options.in_use_at_end = true;  // the panel opens on the dashboard at any hour
     try {
       auto summary = collector::testing::write_demo_home(home, options);
       std::printf("demo home written to %s:\n", home.c_str());

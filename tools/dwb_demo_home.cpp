@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   options.phones = static_cast<int>(*phones);
   options.end_unix_s = static_cast<std::int64_t>(::time(nullptr));
   options.utc_offset_s = local_offset(options.end_unix_s);
+  options.in_use_at_end = true;  // fresh to every rule that judges the newest use
   std::optional<fs::path> samples;
   if (const auto dir = args->value("--samples")) samples = fs::path(*dir);
   if (const char* env = std::getenv("DWB_SAMPLES_DIR"); !samples && env && *env) samples = env;

@@ -190,6 +190,35 @@ std::vector<focus::FocusEvent> phone_day(Rng& rng, std::int64_t midnight, std::i
   return day.take();
 }
 
+// How long before the end each kind of device is in use, with
+// `in_use_at_end`: the Mac for a stretch, a phone for one pickup.
+constexpr std::int64_t kMacInUseS = 20 * 60;
+constexpr std::int64_t kPhoneInUseS = 5 * 60;
+
+// The minutes before the end of a home that is in use at its end: this Mac
+// unlocked and its apps switching until a second before `to`, or a phone
+// picked up, one app used until two seconds before it and put down. Every
+// use ends before `to`, so the newest record is as fresh as the end, and a
+// day or week that began more than a second before `to` holds use.
+void in_use_until(Rng& rng, Day& day, bool is_mac, double from, double to) {
+  if (is_mac) {
+    day.use(kMacLogin, from - rng.uniform(2, 8), rng.uniform(1, 2));  // unlocking
+    std::string_view current;
+    for (double t = from; t < to - 1;) {
+      const App& app = pick(rng, kMacApps, current);
+      const double secs = std::min(rng.exp(app.mean_secs * 0.45, 3, 3600), to - 1 - t);
+      t = day.use(app.bundle, t, secs) + rng.uniform(0.05, 1.5);
+      current = app.bundle;
+    }
+    return;
+  }
+  double t = day.use(kLockScreen, from, rng.uniform(1, 4));
+  t = day.use(kHomeScreen, t + 0.3, rng.uniform(1, 5));
+  const App& app = pick(rng, kPhoneApps);
+  t = day.use(app.bundle, t + 0.4, std::max(3.0, to - 2 - t));
+  day.use(kLockScreen, t + 0.2, 1);
+}
+
 int weekday_of(std::int64_t local_midnight_s) {
   // 1970-01-01 was a Thursday (4); 0 is Sunday.
   std::int64_t days = local_midnight_s / kDay;
@@ -253,9 +282,19 @@ DemoSummary write_demo_home(const fs::path& home_dir, const DemoOptions& options
   auto write_device = [&](const std::string& id, bool is_mac, const fs::path& dir, bool v2) {
     DemoDevice device{id};
     Rng file_rng(options.seed ^ std::hash<std::string>{}(id));
+    // In use at the end: the days stop where the last minutes of use begin,
+    // and those minutes go into the last day's file.
+    const std::int64_t days_end =
+        options.in_use_at_end ? local_end - (is_mac ? kMacInUseS : kPhoneInUseS) : local_end;
     for (std::int64_t midnight = first_midnight; midnight <= last_midnight; midnight += kDay) {
-      auto events = demo_day(is_mac, midnight + options.utc_offset_s, options.end_unix_s + options.utc_offset_s,
+      auto events = demo_day(is_mac, midnight + options.utc_offset_s, days_end,
                              options.seed ^ std::hash<std::string>{}(id));
+      if (options.in_use_at_end && midnight == last_midnight) {
+        Rng end_rng(options.seed ^ std::hash<std::string>{}(id) ^ static_cast<std::uint64_t>(options.end_unix_s));
+        Day last(local_end);
+        in_use_until(end_rng, last, is_mac, static_cast<double>(days_end) + 10, static_cast<double>(local_end));
+        for (auto& e : last.take()) events.push_back(std::move(e));
+      }
       if (events.empty()) continue;
       // demo_day works in local seconds; shift the events back to UTC.
       for (auto& e : events) e.cf -= static_cast<double>(options.utc_offset_s);

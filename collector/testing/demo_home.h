@@ -21,6 +21,13 @@ struct DemoOptions {
   std::int64_t end_unix_s = 0;
   // Local time of the user, seconds east of UTC: days follow it.
   std::int64_t utc_offset_s = 0;
+  // Every device is in use in the minutes before `end_unix_s` (this Mac for
+  // the last twenty, each phone picked up in the last five), whatever the
+  // hour or weekday: a home ending "now" then looks fresh to every rule that
+  // judges the age of the newest use (the silent-phone banner, the setup
+  // check), and the day and week that hold `end_unix_s` hold use too unless
+  // they began less than twenty minutes before it.
+  bool in_use_at_end = false;
   // A real stream file to add as one more phone's stream (skipped when unset
   // or missing).
   std::optional<std::filesystem::path> sample_stream = std::nullopt;

@@ -33,7 +33,10 @@ std::vector<std::string> host_environment(const fs::path& data, const fs::path& 
   std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=" + std::string(tz),
                                   "https_proxy=http://127.0.0.1:9", "http_proxy=http://127.0.0.1:9"};
   if (!data.empty()) env.push_back("DWB_DATA_DIR=" + data.string());
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  // The sanitizers' options, and a clock of another day that a sweep of the
+  // suite preloads (libfaketime): the server lives in the test's time.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "LD_PRELOAD", "FAKETIME",
+                           "FAKETIME_NO_CACHE", "DONT_FAKE_MONOTONIC"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
   return env;
@@ -263,11 +266,15 @@ TEST_F(ProgramTest, FailuresInOneLongRunningProcess) {
   const auto failed = [](const std::pair<std::string, bool>& reply, std::string_view text) {
     EXPECT_EQ(reply, std::pair(std::string(text), true));
   };
-  const std::string today = day_text(shared::time::Clock().local(
-      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count()))
-                                         .date);
+  // Today in UTC as the test sees it; the server's answer falls between two
+  // readings, which differ only when the day changes during the call.
+  const auto today = [] {
+    return shared::time::Clock()
+        .local(static_cast<double>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count()))
+        .date;
+  };
 
   // A day before the first record, and dates after today.
   ok(ask(R"({"period":"week","date":"2024-04-29"})"), "Screen time · iPhone · Apr 29 – May 5, 2024\n");
@@ -275,8 +282,13 @@ TEST_F(ProgramTest, FailuresInOneLongRunningProcess) {
   EXPECT_TRUE(early.second);
   EXPECT_TRUE(early.first.starts_with("Nothing was recorded on 1900-01-01: the first recorded day (iPhone) is 2024-04-"))
       << early.first;
-  failed(ask(R"({"period":"week","date":"2030-01-01"})"),
-         "2030-01-01 is after today (" + today + "): nothing can be recorded for it yet.");
+  const Date before = today();
+  const std::string later = day_text(add_days(before, 4 * 365));
+  const auto future = ask(R"({"period":"week","date":")" + later + R"("})");
+  const auto after_today = [&](Date day) {
+    return std::pair(later + " is after today (" + day_text(day) + "): nothing can be recorded for it yet.", true);
+  };
+  EXPECT_TRUE(future == after_today(before) || future == after_today(today())) << future.first;
   const auto mac_early = ask(R"({"device":"mac","period":"month","date":"1999-12-31"})");
   EXPECT_TRUE(mac_early.second);
   EXPECT_TRUE(mac_early.first.starts_with(

@@ -5,7 +5,8 @@
 // routes the server offers the browser build.
 //
 // run.sh passes SERVER_PORT, DATA_DIR (the server's data folder),
-// CORE_REPLAY (the native dwb-core-replay), DIST and, optionally, SHOTS_DIR.
+// CORE_REPLAY (the native dwb-core-replay), DIST, DEMO_END_MS (when the demo
+// home's use ends) and, optionally, SHOTS_DIR.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
@@ -77,8 +78,29 @@ async function settle(page, ready = "vm && vm.dash") {
   await page.evaluate(() => window.dwbPanel.settled(10000));
 }
 
-async function openPanel() {
+// The instant the demo home's use ends (run.sh passes it). Pages read their
+// clock from it, not from Chromium's (which a sweep of the suite under
+// another clock leaves on the machine's time).
+const demoEnd = Number(process.env.DEMO_END_MS ?? Date.now());
+
+// A page whose clock stays at the demo's end: its day and week are the
+// home's last, whenever the test runs and however long it takes.
+async function pageAtDemoEnd() {
   const page = await context.newPage();
+  await page.clock.setFixedTime(demoEnd);
+  return page;
+}
+
+// A page whose clock runs on from the demo's end, for screens that wait on
+// the core's timers and show no figure of a day.
+async function pageFromDemoEnd() {
+  const page = await context.newPage();
+  await page.clock.setSystemTime(demoEnd);
+  return page;
+}
+
+async function openPanel() {
+  const page = await pageAtDemoEnd();
   const errors = [];
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -164,7 +186,7 @@ test("the categories screen saves an override that lands in overrides.json", asy
 
 test("the setup and preparing screens come from the view model", async () => {
   // A machine without Full Disk Access: the setup screen, whose buttons send their actions.
-  const setup = await context.newPage();
+  const setup = await pageFromDemoEnd();
   await setup.route("**/api/setup", (route) => route.fulfill({
     contentType: "application/json",
     body: JSON.stringify({ disk_access: false, mac: { files: 0, newest_ms: null }, phones: [], login_item: null, sync: null }),
@@ -184,7 +206,7 @@ test("the setup and preparing screens come from the view model", async () => {
 
   // Names and icons still being fetched (the names held back for a few
   // seconds): the preparing screen over the dashboard, until they arrive.
-  const page = await context.newPage();
+  const page = await pageFromDemoEnd();
   await page.route("**/api/progress", (route) => route.fulfill({ contentType: "application/json", body: '{"done":2,"total":6}' }));
   await page.route("**/api/meta?*", (route) => setTimeout(() => route.continue(), 4000));
   await page.goto(`${served}/`);

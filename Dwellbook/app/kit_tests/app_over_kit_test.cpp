@@ -65,10 +65,13 @@ void keepLookupsLocal() {
 }
 
 // A week of this Mac's and a phone's use up to now in a demo home in `tmp`,
-// the process's home; lookups kept local.
+// the process's home, both in use in its last minutes so that no rule on the
+// age of the newest use (the silent-phone banner, the setup check) depends
+// on the hour or weekday the test runs; lookups kept local.
 void liveInDemoHome(const fs::path& tmp) {
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-  collector::testing::write_demo_home(tmp / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  collector::testing::write_demo_home(tmp / "home",
+                                      {.weeks = 1, .phones = 1, .end_unix_s = now, .in_use_at_end = true});
   setenv("HOME", (tmp / "home").c_str(), 1);
   keepLookupsLocal();
 }
@@ -283,7 +286,8 @@ TEST(CloudRestoreReachesThePanel, HistoryChangedAfterARestore) {
   keepLookupsLocal();
 
   // Machine A, in a process of its own: three weeks, uploaded.
-  collector::testing::write_demo_home(tmp.path() / "a" / "home", {.weeks = 3, .phones = 1, .end_unix_s = now});
+  collector::testing::write_demo_home(tmp.path() / "a" / "home",
+                                      {.weeks = 3, .phones = 1, .end_unix_s = now, .in_use_at_end = true});
   ASSERT_TRUE(util::write_file_atomically(tmp.path() / "a" / "machine-id", "a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0\n"));
   {
     QProcess a;
@@ -303,7 +307,8 @@ TEST(CloudRestoreReachesThePanel, HistoryChangedAfterARestore) {
   }
 
   // Machine B: this application, one week of its own, the same record folder.
-  collector::testing::write_demo_home(tmp.path() / "b" / "home", {.weeks = 1, .phones = 1, .end_unix_s = now});
+  collector::testing::write_demo_home(tmp.path() / "b" / "home",
+                                      {.weeks = 1, .phones = 1, .end_unix_s = now, .in_use_at_end = true});
   setenv("HOME", (tmp.path() / "b" / "home").c_str(), 1);
   platform::testing::ManualClock clock{platform::Clock::TimePoint(std::chrono::seconds(now))};
   Machine b(clock, tmp.path() / "b" / "data");

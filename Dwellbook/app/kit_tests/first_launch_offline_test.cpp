@@ -135,7 +135,8 @@ std::pair<std::uint64_t, std::uint64_t> resolverProgress() {
 TEST(FirstLaunchOverASilentNetwork, ShowsTheDashboardAfterOneRunAndAsksOnce) {
   util::testing::TempDir tmp;
   collector::testing::write_demo_home(tmp.path() / "home",
-                                      {.weeks = 1, .phones = 1, .end_unix_s = static_cast<std::int64_t>(std::time(nullptr))});
+                                      {.weeks = 1, .phones = 1, .end_unix_s = static_cast<std::int64_t>(std::time(nullptr)),
+                                       .in_use_at_end = true});
   setenv("HOME", (tmp.path() / "home").c_str(), 1);
   SilentProxy proxy;
   for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) setenv(name, proxy.url().c_str(), 1);

@@ -271,7 +271,8 @@ TEST(Program, ARelaunchGivesUpOnAnOldInstanceThatNeverEndsAndSaysSo) {
 TEST(Program, ARelaunchOutlastsAnOldInstanceWaitingOnAHeldHistory) {
   util::testing::TempDir tmp;
   collector::testing::write_demo_home(tmp.path() / "home",
-                                      {.weeks = 1, .phones = 1, .end_unix_s = static_cast<std::int64_t>(std::time(nullptr))});
+                                      {.weeks = 1, .phones = 1, .end_unix_s = static_cast<std::int64_t>(std::time(nullptr)),
+                                       .in_use_at_end = true});
   const fs::path runtime = privateFolder(tmp.path(), "run");
   const QProcessEnvironment env = environment(tmp.path(), runtime);
   const fs::path data = tmp.path() / "data";
