@@ -104,6 +104,21 @@ struct CloudSyncEndToEnd : ::testing::Test {
   const fs::path zone = records / "History";
 
   CloudSyncEndToEnd() { fs::create_directories(records); }
+
+  // A Mac of two weeks after a first launch that uploaded its history.
+  struct Uploaded {
+    Mac mac;
+    std::string id;                           // its Mac id
+    std::map<std::string, std::string> days;  // its day files
+  };
+  Uploaded uploaded(const std::string& machineId) {
+    Mac mac = makeMac(tmp / "a", 2, machineId, now);
+    const Value first = launch(mac, records);
+    EXPECT_TRUE(text(first, "status").starts_with("iCloud: up to date (")) << util::json::write(first);
+    std::string id = text(first, "macID");
+    auto days = dayFiles(zone, id);
+    return {std::move(mac), std::move(id), std::move(days)};
+  }
 };
 
 TEST_F(CloudSyncEndToEnd, TwoMacsShareOneRecordFolderAndBothHistoriesSurvive) {
@@ -198,11 +213,7 @@ TEST_F(CloudSyncEndToEnd, TwoDataFoldersOnOneMachineBothSurviveWhole) {
 // nothing outside, writes its other records again, and clears the stale
 // temporary file; once the folder is gone, it is up to date.
 TEST_F(CloudSyncEndToEnd, HostileRecordFolderNeitherHangsNorLosesQuietly) {
-  const Mac a = makeMac(tmp / "a", 2, "d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3", now);
-  const Value a1 = launch(a, records);
-  ASSERT_TRUE(text(a1, "status").starts_with("iCloud: up to date (")) << util::json::write(a1);
-  const std::string idA = text(a1, "macID");
-  const auto daysOfA = dayFiles(zone, idA);
+  const auto [a, idA, daysOfA] = uploaded("d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3d3");
   ASSERT_GT(daysOfA.size(), 2u);
 
   const std::string cut = daysOfA.begin()->first;
@@ -313,6 +324,41 @@ TEST_F(CloudSyncEndToEnd, RoundOverAHeldHistoryStopsAtItsFirstPageAndSaysSo) {
   // Everything is noted: the outbox has nothing left for a round.
   const Value a3 = launch(a, records);
   EXPECT_TRUE(logged(a3, "cloud: uploaded 0 records")) << util::json::write(a3);
+}
+
+// Records the folder refuses while another program holds the history (a
+// folder stands where each of two day files goes): nothing of the page is
+// saved, so there is nothing to note, and the launch says which records
+// could not be saved (not that the upload could not be recorded) and asks
+// for a retry. Once the history is let go and the folders are gone, the
+// next launch saves them.
+TEST_F(CloudSyncEndToEnd, RecordsNotSavedOverAHeldHistoryAreNamed) {
+  const auto [a, idA, daysOfA] = uploaded("a6a6a6a6a6a6a6a6a6a6a6a6a6a6a6a6");
+  ASSERT_GT(daysOfA.size(), 2u);
+  const std::string blocked[] = {daysOfA.begin()->first, std::next(daysOfA.begin())->first};
+  for (const std::string& name : blocked) {
+    fs::remove(zone / recordfile::fileName(name));
+    fs::create_directory(zone / recordfile::fileName(name));
+  }
+
+  dwbkit::testing::HeldHistory held(a.history());
+  ASSERT_TRUE(held.held()) << held.failure();
+  const Value a2 = launch(a, records);
+  EXPECT_TRUE(text(a2, "status").starts_with("iCloud: 2 records could not be saved (")) << util::json::write(a2);
+  EXPECT_TRUE(text(a2, "status").ends_with(": Is a directory; 2 days could not be restored")) << util::json::write(a2);
+  for (const std::string& name : blocked) {
+    EXPECT_TRUE(logged(a2, "cloud: " + name + ": Is a directory")) << util::json::write(a2);
+  }
+  EXPECT_TRUE(logged(a2, "cloud: uploaded 0 records, 2 could not be saved")) << util::json::write(a2);
+  EXPECT_FALSE(logged(a2, "cloud: saved ")) << util::json::write(a2);
+  EXPECT_TRUE(a2.find("retry")->as_bool()) << util::json::write(a2);
+
+  held.release();
+  for (const std::string& name : blocked) fs::remove(zone / recordfile::fileName(name));
+  const Value a3 = launch(a, records);
+  EXPECT_TRUE(text(a3, "status").starts_with("iCloud: up to date (")) << util::json::write(a3);
+  EXPECT_EQ(dayFiles(zone, idA), daysOfA);
+  EXPECT_FALSE(a3.find("retry")->as_bool());
 }
 
 }  // namespace

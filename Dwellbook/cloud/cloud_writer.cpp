@@ -297,6 +297,10 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
     services_.settings.setValue(keys::kCloudHeartbeat, nowSeconds());
     round_->forceSelf = false;
   }
+  // Nothing saved, nothing to note. Sending an empty note anyway would fail
+  // where another program holds the history, and that failure would stand in
+  // the status line in place of the records that could not be saved.
+  if (saved.empty()) return nextPage();
   offMain([&kit = services_.kit, text = acknowledgement(saved)] { return kit.outboxSent(text); },
           [this](const std::expected<void, std::string>& stored) { afterAcknowledge(stored); });
 }
@@ -304,6 +308,10 @@ void CloudWriter::afterSave(const std::expected<std::vector<RecordSaveResult>, C
 void CloudWriter::afterAcknowledge(const std::expected<void, std::string>& stored) {
   // Unnoted, the page stays due: the next page would be the same one again.
   if (!stored) return unrecordedExit(stored.error());
+  nextPage();
+}
+
+void CloudWriter::nextPage() {
   if (round_->more && ++round_->pages < kMaxPages) return fetchPage();
   uploadedExit();
 }

@@ -164,6 +164,8 @@ class CloudWriter final : public QObject {
   void afterSave(const std::expected<std::vector<RecordSaveResult>, CloudError>& results,
                  const std::map<std::string, Pending>& byName);
   void afterAcknowledge(const std::expected<void, std::string>& stored);
+  // The page is done with: the next one while the kit has more, else the end.
+  void nextPage();
   void uploadedExit();
   void unrecordedExit(const std::string& why);
   void offlineExit(const std::string& description);

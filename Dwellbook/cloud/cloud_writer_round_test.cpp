@@ -295,6 +295,56 @@ TEST(CloudWriterRoundTest, UploadTheHistoryCannotNoteEndsTheRoundAndIsRetried) {
   EXPECT_TRUE(upToDate(rig));
 }
 
+// A page of which nothing was saved has nothing to note, so the history is
+// not asked to: where another program holds it, the status names the
+// records that could not be saved rather than a note that could not be
+// written, and the retry saves them once they can be.
+TEST(CloudWriterRoundTest, PageWithNothingSavedIsNotNotedAndSaysWhichRecordsWereNot) {
+  const auto page = [](bool more) {
+    return pageJson({dayJson("day_M_2025-03-01", "x", 1), dayJson("day_M_2025-03-02", "y", 2)}, more);
+  };
+  {
+    WriterRig rig;
+    rig.kit.queuePage(page(false));
+    rig.kit.failAcknowledgements("database is locked");
+    rig.db->failRecord("day_M_2025-03-01", {0, "No space left on device"});
+    rig.db->failRecord("day_M_2025-03-02", {0, "Is a directory"});
+    ASSERT_TRUE(rig.round());
+    EXPECT_TRUE(rig.kit.acknowledgements().empty());
+    EXPECT_TRUE(rig.writer->statusLine().startsWith("iCloud: 2 records could not be saved ("));
+    EXPECT_TRUE(rig.writer->statusLine().endsWith("): day_M_2025-03-01: No space left on device"))
+        << rig.writer->statusLine().toStdString();
+    EXPECT_EQ(rig.errors(), (std::vector<std::string>{"cloud: day_M_2025-03-01: No space left on device",
+                                                      "cloud: day_M_2025-03-02: Is a directory"}));
+    EXPECT_TRUE(rig.log.contains("cloud: uploaded 0 records, 2 could not be saved"));
+    EXPECT_TRUE(rig.writer->hasPendingRetry());
+
+    // Let go, and the records can be saved: the retry saves and notes them.
+    rig.kit.failAcknowledgements(std::nullopt);
+    rig.db->clearRecordFailures();
+    rig.kit.queuePage(page(false));
+    rig.clock.advance(CloudWriter::kRetryDelay);
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.rounds, 2);
+    EXPECT_EQ(acknowledged(rig), (std::vector<std::string>{"day_M_2025-03-01", "day_M_2025-03-02"}));
+    EXPECT_TRUE(upToDate(rig)) << rig.writer->statusLine().toStdString();
+  }
+  {  // The kit has more: the round goes on, and a page with a record saved is
+     // still noted, its failed note ending the round as ever.
+    WriterRig rig;
+    rig.kit.queuePage(page(true));
+    rig.kit.queuePage(pageJson({dayJson("day_M_2025-03-03", "z", 3)}, false));
+    rig.kit.failAcknowledgements("database is locked");
+    rig.db->failRecord("day_M_2025-03-01", {0, "Is a directory"});
+    rig.db->failRecord("day_M_2025-03-02", {0, "Is a directory"});
+    ASSERT_TRUE(rig.round());
+    EXPECT_EQ(rig.kit.pageRequests().size(), 2u);
+    EXPECT_EQ(rig.kit.acknowledgements(), std::vector<std::string>{R"([{"name":"day_M_2025-03-03","hash":3}])"});
+    EXPECT_TRUE(rig.writer->statusLine().startsWith(CloudWriter::kUnrecordedPrefix));
+    EXPECT_TRUE(rig.writer->hasPendingRetry());
+  }
+}
+
 TEST(CloudWriterRoundTest, LargeBlobsTravelAsPrivateFilesThatAreGoneAfterTheSave) {
   for (bool saveFails : {false, true}) {
     WriterRig rig;

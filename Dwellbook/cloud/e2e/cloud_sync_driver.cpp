@@ -6,7 +6,8 @@
 //   dwb-cloud-sync --data DIR --records DIR --settings FILE --machine-id FILE
 //
 // Output: {"collect":<the tick's report>,"log":[...],"macID":"...",
-//          "onRestore":<calls>,"restored":<bool>,"status":"..."}
+//          "onRestore":<calls>,"restored":<bool>,"retry":<bool>,"status":"..."}
+// ("retry": the round asked for a retry, which this one launch never runs)
 // Exit status 0 when the round ended, 2 for bad arguments, 3 on time-out.
 #include <QCoreApplication>
 #include <QTimer>
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
                              {"macID", settings.text(platform::keys::kCloudMacId).value_or(QString()).toStdString()},
                              {"onRestore", restores},
                              {"restored", writer.hasRestored()},
+                             {"retry", writer.hasPendingRetry()},
                              {"status", writer.statusLine().toStdString()}};
   std::printf("%s\n", util::json::write(summary).c_str());
   return status;
