@@ -42,11 +42,16 @@ browser_setup() {
 
 start_server() {
   local name="$1" dist="$2"
-  HOME="$run/home" "$serve" --dist "$dist" --data "$run/data-$name" >"$run/$name.out" 2>"$run/$name.err" &
-  pids+=($!)
+  # The output file exists before the server starts: the loop below may read
+  # it before the background shell has opened it.
+  : >"$run/$name.out"
+  HOME="$run/home" "$serve" --dist "$dist" --data "$run/data-$name" >>"$run/$name.out" 2>"$run/$name.err" &
+  local pid=$!
+  pids+=("$pid")
   for _ in $(seq 200); do
     port="$(sed -n 's/^listening on //p' "$run/$name.out")"
     [ -n "$port" ] && return
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   echo "browser test: dwb-serve did not start" >&2
