@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, and nothing
-# that is already there. Safe to run again.
+# that is already there; then the node the JavaScript tests run
+# (scripts/node.sh). Safe to run again.
 set -euo pipefail
 source "$(dirname "$0")/no-arguments.sh"
-no_arguments scripts/install-deps.sh "no arguments; installs the Debian packages the build needs" "$@"
+no_arguments scripts/install-deps.sh "no arguments; installs the Debian packages the build needs, and the tests' node" "$@"
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -21,9 +22,11 @@ packages=(
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
   # the panel's category and setup symbols (glyphs of the Material Icons font)
   fonts-material-design-icons-iconfont
-  # the local web server; Chromium for its browser test (node and npm, which
-  # install playwright-core, come with the machine), wrk for its load benchmark
+  # the local web server; Chromium for its browser test, wrk for its load
+  # benchmark
   libasio-dev chromium wrk
+  # scripts/node.sh checks the hash of the node it fetches
+  openssl
   # "Connect to Claude…" packs the extension archive with Info-ZIP's zip
   zip
   # the installed desktop entry's check (desktop-file-validate)
@@ -40,6 +43,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Node.js and npm, which install the JavaScript tests' packages (and fetch
+# their node when this one is too old), by the commands rather than by
+# Debian's package names: a node of another vendor (NodeSource's bundles its
+# npm) stays, and Debian's npm would conflict with it.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
@@ -48,3 +57,6 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+node="$(bash "$(dirname "$0")/node.sh")"
+echo "node for the JavaScript tests: $node ($("$node" --version))"

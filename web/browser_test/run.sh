@@ -2,7 +2,8 @@
 # The browser build in a real browser: writes two weeks of demo use, starts
 # dwb-serve over it serving the built dist/, and runs panel.test.mjs with
 # node's test runner against Debian's Chromium (the server's browser-test
-# setup: same playwright-core version, same skip rules).
+# setup: same playwright-core version and node, and a missing tool fails it
+# the same way).
 #
 #   run.sh WORK_DIR DWB_SERVE DWB_DEMO_HOME DIST DWB_CORE_REPLAY [SHOTS_DIR]
 #
@@ -26,4 +27,4 @@ start_server panel "$dist"
 
 cd "$work"
 SERVER_PORT="$port" DATA_DIR="$run/data-panel" CORE_REPLAY="$replay" SHOTS_DIR="$shots" DIST="$dist" \
-  CHROMIUM="$chromium" node --test panel.test.mjs
+  CHROMIUM="$chromium" "$DWB_NODE" --test panel.test.mjs

@@ -6,7 +6,7 @@
 #
 #   run.sh WORK_DIR DWB_SERVE DWB_DEMO_HOME
 #
-# Without node, npm or chromium it skips (exit 77), unless CI is set.
+# A missing node, npm or chromium fails the test, naming it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$1"
@@ -27,4 +27,4 @@ other_port="$port"
 
 cd "$work"
 SERVER_PORT="$server_port" OTHER_PORT="$other_port" CHROMIUM="$chromium" \
-  node --test browser.test.mjs
+  "$DWB_NODE" --test browser.test.mjs
