@@ -62,6 +62,11 @@ class Sweep:
     def __init__(self, build: Path, logs: Path, jobs: int, stat_shim: Path):
         self.build = build
         self.stat_shim = stat_shim
+        self.chromium = build / "chromium-on-the-machine-clock"
+        self.chromium.write_text("#!/bin/sh\n"
+                                 "unset LD_PRELOAD FAKETIME FAKE_UTIME DONT_FAKE_MONOTONIC FAKETIME_NO_CACHE\n"
+                                 'exec "${REAL_CHROMIUM:-/usr/bin/chromium}" "$@"\n')
+        self.chromium.chmod(0o755)
         self.logs = logs
         self.jobs = jobs
         self.locks = {}
@@ -105,9 +110,10 @@ class Sweep:
             # Timers and timeouts keep the machine's own steady clock.
             "DONT_FAKE_MONOTONIC": "1",
             "FAKETIME_NO_CACHE": "1",
-            # Chromium crawls under libfaketime; the browser tests hand the
-            # page the test's clock themselves.
-            "FAKETIME_SKIP_CMDS": "chromium,chrome,chrome_crashpad_handler",
+            # Chromium crawls and stumbles under libfaketime: the browser
+            # tests start it through a wrapper that leaves it the machine's
+            # clock, and hand their pages the test's clock themselves.
+            "CHROMIUM": str(self.chromium),
         })
         started = time.monotonic()
         # Fixture setups ran before the tests, once per instant: each test
@@ -116,7 +122,8 @@ class Sweep:
                    "-FA", ".*"]
         out = subprocess.run(command, env=env, capture_output=True, text=True)
         seconds = time.monotonic() - started
-        passed = out.returncode == 0 and "tests passed" in out.stdout
+        # A test that was skipped or did not run has not passed.
+        passed = out.returncode == 0 and "100% tests passed" in out.stdout and "did not run" not in out.stdout
         if not passed:
             path = self.logs / label / f"{test.name}.log"
             path.parent.mkdir(parents=True, exist_ok=True)
@@ -169,6 +176,7 @@ def main():
     args = parser.parse_args()
     if not Path(FAKETIME_LIBRARY).exists():
         raise SystemExit(f"clock sweep: {FAKETIME_LIBRARY} not found (Debian's package libfaketime)")
+    args.build = args.build.resolve()
     tests = tests_of(args.build, args.tests)
     logs = args.build / "clock-sweep"
     sweep = Sweep(args.build, logs, args.jobs, args.stat_shim.resolve())

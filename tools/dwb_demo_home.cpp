@@ -1,9 +1,10 @@
 // Writes a demo home folder: weeks of plausible screen time on this Mac and on
 // synced iPhones, laid out as the system keeps its usage streams.
 //
-//   dwb-demo-home HOME [--weeks N] [--phones N] [--samples DIR]
+//   dwb-demo-home HOME [--weeks N] [--phones N] [--end UNIX_S] [--samples DIR]
 //
-// Use ends now, days follow the local time zone. With --samples (else
+// Use ends now (or at --end), every device in use in its last minutes; days
+// follow the local time zone. With --samples (else
 // $DWB_SAMPLES_DIR, else ../shared/samples beside the project) the real sample
 // stream becomes one more phone.
 #include <time.h>
@@ -24,12 +25,16 @@ namespace {
 
 const util::command_line::Program kProgram{
     .name = "dwb-demo-home",
-    .forms = {"HOME [--weeks N] [--phones N] [--samples DIR]"},
+    .forms = {"HOME [--weeks N] [--phones N] [--end UNIX_S] [--samples DIR]"},
     .about = "Writes a demo home folder: weeks of plausible screen time on this Mac and on synced\n"
-             "iPhones, laid out as the system keeps its usage streams. Use ends now; days follow the\n"
-             "local time zone.",
+             "iPhones, laid out as the system keeps its usage streams. Use ends now, every device in\n"
+             "use in its last minutes; days follow the local time zone.",
     .options = {{.name = "--weeks", .value = "N", .help = "weeks of use, 1 to 520 (3 unless given)"},
                 {.name = "--phones", .value = "N", .help = "synthetic synced iPhones, 0 to 2 (2 unless given)"},
+                {.name = "--end",
+                 .value = "UNIX_S",
+                 .help = "when use ends, in seconds since 1970 (now unless given): a test that reads the "
+                         "home's last day at that moment knows it"},
                 {.name = "--samples",
                  .value = "DIR",
                  .help = "where the real sample stream is, which becomes one more phone (else $DWB_SAMPLES_DIR, "
@@ -58,7 +63,9 @@ int main(int argc, char** argv) {
   collector::testing::DemoOptions options;
   options.weeks = static_cast<int>(*weeks);
   options.phones = static_cast<int>(*phones);
-  options.end_unix_s = static_cast<std::int64_t>(::time(nullptr));
+  const auto end = args->number("--end", 0, 253402300799, static_cast<long long>(::time(nullptr)));
+  if (!end) return util::command_line::refuse(kProgram, end.error());
+  options.end_unix_s = static_cast<std::int64_t>(*end);
   options.utc_offset_s = local_offset(options.end_unix_s);
   options.in_use_at_end = true;  // fresh to every rule that judges the newest use
   std::optional<fs::path> samples;

@@ -22,9 +22,11 @@ browser_setup "$work"
 cp "$here/panel.test.mjs" "$work/panel.test.mjs"
 [ -f "$dist/dwb_core.wasm" ] || { echo "browser test: no browser build in $dist" >&2; exit 1; }
 
-"$demo_home" "$run/home" --weeks 2 --phones 1 >/dev/null
+# The pages read their clock from the instant the home's use ends.
+end="$(date +%s)"
+"$demo_home" "$run/home" --weeks 2 --phones 1 --end "$end" >/dev/null
 start_server panel "$dist"
 
 cd "$work"
 SERVER_PORT="$port" DATA_DIR="$run/data-panel" CORE_REPLAY="$replay" SHOTS_DIR="$shots" DIST="$dist" \
-  CHROMIUM="$chromium" "$DWB_NODE" --test panel.test.mjs
+  DEMO_END_MS="${end}000" CHROMIUM="$chromium" "$DWB_NODE" --test panel.test.mjs
