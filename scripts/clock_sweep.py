@@ -112,8 +112,12 @@ class Sweep:
             "FAKETIME_NO_CACHE": "1",
             # Chromium crawls and stumbles under libfaketime: the browser
             # tests start it through a wrapper that leaves it the machine's
-            # clock, and hand their pages the test's clock themselves.
+            # clock, and hand their pages the demo home's end themselves.
+            # Node keeps the machine's clock too, as Playwright stamps what
+            # it tells a page's clock with node's time and replays it
+            # against Chromium's; the processes node starts are faked.
             "CHROMIUM": str(self.chromium),
+            "FAKETIME_SKIP_CMDS": "node",
         })
         started = time.monotonic()
         # Fixture setups ran before the tests, once per instant: each test

@@ -33,6 +33,11 @@ before(async () => {
       "--host-resolver-rules=MAP rebound.test 127.0.0.1",
     ],
   });
+  // Pages read their clock from the instant the demo home's use ends (run.sh
+  // passes it), not from Chromium's, which a sweep of the suite under another
+  // clock leaves on the machine's time: the start page asks for the week
+  // before its "now", which must hold the home's use.
+  await context.clock.setSystemTime(Number(process.env.DEMO_END_MS ?? Date.now()));
 });
 
 after(async () => {

@@ -18,7 +18,8 @@ browser_setup "$work"
 # no node_modules.
 cp "$here/browser.test.mjs" "$work/browser.test.mjs"
 
-"$demo_home" "$run/home" --weeks 1 --phones 1 >/dev/null
+end="$(date +%s)"
+"$demo_home" "$run/home" --weeks 1 --phones 1 --end "$end" >/dev/null
 
 start_server served "$here/dist"
 server_port="$port"
@@ -26,5 +27,5 @@ start_server other "$here/other"
 other_port="$port"
 
 cd "$work"
-SERVER_PORT="$server_port" OTHER_PORT="$other_port" CHROMIUM="$chromium" \
+SERVER_PORT="$server_port" OTHER_PORT="$other_port" DEMO_END_MS="${end}000" CHROMIUM="$chromium" \
   "$DWB_NODE" --test browser.test.mjs
