@@ -35,6 +35,8 @@ double Rules::valueBarWidth(double fraction, double width, double reserve) const
   return views::valueBarWidth(fraction, width, reserve);
 }
 
+double Rules::valueBarGap() const { return kValueBarGap; }
+
 double Rules::progressFillWidth(const QVariant& fraction, double width) const {
   bool ok = false;
   const double f = fraction.toDouble(&ok);

@@ -23,6 +23,8 @@ class Rules : public QObject {
   // The index of the first width that fits `offered`, else the last.
   Q_INVOKABLE int fitFirst(const QVariantList& idealWidths, double offered) const;
   Q_INVOKABLE double valueBarWidth(double fraction, double width, double reserve) const;
+  // Between a value bar's capsule and its value.
+  Q_INVOKABLE double valueBarGap() const;
   Q_INVOKABLE double progressFillWidth(const QVariant& fraction, double width) const;
   Q_INVOKABLE double slidingWidth(double width) const;
   Q_INVOKABLE double slidingShift(double width) const;
