@@ -99,6 +99,15 @@ QVariantMap Rules::categoryRowLook(const QString& listName) const {
   return {{"group", look.group}, {"pad", look.pad}, {"iconSize", look.iconSize}, {"showsSub", look.showsSub}};
 }
 
+QVariantMap Rules::rowMenuLook() const {
+  const RowMenuLook look = views::rowMenuLook();
+  return {{"fontSize", look.fontSize},
+          {"dotX", look.dotX},
+          {"dotSize", look.dotSize},
+          {"textLeft", look.textLeft},
+          {"textRight", look.textRight}};
+}
+
 int Rules::minimumPixelSize(double size, double scale) const { return views::minimumPixelSize(size, scale); }
 
 QVariantMap Rules::checkRowLook(bool iphone) const {

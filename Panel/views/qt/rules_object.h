@@ -47,6 +47,9 @@ class Rules : public QObject {
   // {group, pad, iconSize, showsSub} of a row of the categories screen's
   // list `listName` ("groups", "changed", "apps").
   Q_INVOKABLE QVariantMap categoryRowLook(const QString& listName) const;
+  // {fontSize, dotX, dotSize, textLeft, textRight} of a row menu's entries
+  // (the menu's width comes with each row, measured from its titles).
+  Q_INVOKABLE QVariantMap rowMenuLook() const;
   // The smallest pixel size of a text of `size` points shrinking to
   // `scale` of it.
   Q_INVOKABLE int minimumPixelSize(double size, double scale) const;
