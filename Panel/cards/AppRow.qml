@@ -9,6 +9,8 @@ Item {
     property var row
     property var place  // {fraction, textKey, topSpace, divider}
     property bool iphone: false
+    // The room the bar keeps for the duration, the same in every row.
+    property real durationReserve: 0
     property var environment: null
     // The body's spring for this view model's changes.
     property int motionMs: 0
@@ -86,8 +88,9 @@ Item {
                 width: texts.width
                 fraction: appRow.place.fraction
                 color: CardRules.hex(appRow.row.color, CardRules.dark)
-                reserve: 70
+                reserve: appRow.durationReserve
                 RollingText {
+                    objectName: "appRowDuration"
                     text: appRow.row.dur
                     size: 14
                     weight: Font.Normal

@@ -11,6 +11,9 @@ Column {
     readonly property var list: screens.list
     readonly property var header: CardRules.listHeader(list)
     readonly property bool iphone: screens.iphone
+    // Every row's bar keeps the same room for its duration, so the bars
+    // keep their proportions and the longest duration fits.
+    readonly property real durationReserve: CardRules.durationReserve(list, Rules.valueBarGap())
     // Rows change under the body's spring.
     readonly property int motionMs: screens.bodyMotionMs
 
@@ -53,6 +56,7 @@ Column {
             row: item
             place: CardRules.listRow(item, index, card.list ? card.list.rows.length : 0, card.header.shown)
             iphone: card.iphone
+            durationReserve: card.durationReserve
             environment: card.screens.dashEnv
             motionMs: card.motionMs
         }

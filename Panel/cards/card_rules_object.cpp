@@ -1,5 +1,7 @@
 #include "Panel/cards/card_rules_object.h"
 
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +96,21 @@ QVariantMap CardRules::listRow(const QVariant& row, int index, int count, bool h
           {"textKey", rowTextKey(r)},
           {"topSpace", rowHasTopSpace(index, hasHeader)},
           {"divider", rowHasDivider(index, count)}};
+}
+
+double CardRules::durationReserve(const QVariant& list, double gap) const {
+  const QFontMetricsF metrics(cardFont(14));
+  QList<double> widths;
+  for (const model::ListRow& row : fromVariant<model::ListVm>(list).rows) {
+    // One cell per character, each as wide as the character alone.
+    double width = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, row.dur);
+    for (qsizetype start = 0; finder.toNextBoundary() != -1; start = finder.position()) {
+      width += metrics.horizontalAdvance(row.dur.mid(start, finder.position() - start));
+    }
+    widths.push_back(width);
+  }
+  return cards::durationReserve(widths, gap);
 }
 
 QVariantMap CardRules::appRowLook(bool iphone) const {

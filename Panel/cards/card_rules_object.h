@@ -54,6 +54,10 @@ class CardRules : public QObject {
   Q_INVOKABLE QVariantMap listHeader(const QVariant& list) const;
   Q_INVOKABLE QVariantMap listRow(const QVariant& row, int index, int count, bool hasHeader) const;
   Q_INVOKABLE QVariantMap appRowLook(bool iphone) const;
+  // The room every bar of the list keeps for its duration: the widest
+  // duration of its rows (14 points, as the rolling text lays it out) and
+  // the bar's `gap` before it, at least 70.
+  Q_INVOKABLE double durationReserve(const QVariant& list, double gap) const;
   // The width of an app row's name beside its secondary text.
   Q_INVOKABLE double nameWidthBesideSub(double natural, double room, bool subShown, double subWidth, double gap) const;
 

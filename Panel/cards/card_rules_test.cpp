@@ -107,6 +107,21 @@ TEST(List, HeaderBarsSpacesAndDividers) {
   EXPECT_FALSE(appRowLook(Platform::Iphone).showsSub);
 }
 
+TEST(List, DurationReserveFromTheWidestDuration) {
+  const struct {
+    QList<double> widths;
+    double expected;
+  } cases[] = {
+      {{79.6, 55, 20}, 80 + 8},  // three years' hours: the widest, rounded up, and the gap
+      {{20, 79.6}, 80 + 8},      // wherever it stands
+      {{40, 61}, 70},            // short durations keep the usual room
+      {{62}, 70},                // exactly the usual room
+      {{}, 70},                  // no rows
+      {{std::nan(""), 90}, 98},  // a width that is not a number counts for nothing
+  };
+  for (const auto& c : cases) EXPECT_EQ(durationReserve(c.widths, 8), c.expected) << c.widths.size();
+}
+
 TEST(AppRows, NameSizeAndWidth) {
   // A name shrinks to whole pixels: 17 × 0.8 = 13.6 → 13.
   EXPECT_EQ(nameMinimumPixelSize(17, 0.8), 13);

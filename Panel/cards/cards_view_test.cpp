@@ -16,6 +16,7 @@
 namespace panel::cards {
 namespace {
 
+using panel::testing::at;
 using panel::testing::dashboardView;
 using panel::testing::set;
 using views::testing::HarnessOptions;
@@ -118,6 +119,52 @@ TEST(CardsInTheBody, AListWithoutHeaderOrButtons) {
   EXPECT_TRUE(h.findAll("listHeader").isEmpty());
   EXPECT_TRUE(h.findAll("listMore").isEmpty());
   EXPECT_EQ(h.find("listEmpty")->property("text").toString(), "Nothing yet");
+}
+
+// Three years' durations end inside the card at the smallest window and a
+// wide one: the text within the card's right inset, which shows only the
+// card's ground beside it.
+TEST(CardsInTheBody, LongDurationsEndInsideTheCard) {
+  auto doc = dashboardView();
+  util::json::Array rows;
+  for (const auto& [dur, pct] : {std::pair{"2296h 41m", "100.0"}, {"812h 3m", "35.4"}, {"5m", "0.0"}}) {
+    util::json::Value row = at(doc, {"dash", "list", "rows", std::size_t{0}});
+    set(row, {}, "dur", dur);
+    set(row, {}, "pct", pct);
+    rows.push_back(std::move(row));
+  }
+  set(doc, {"dash", "list"}, "rows", std::move(rows));
+  for (int width : {520, 1000}) {
+    SCOPED_TRACE(width);
+    HarnessOptions options;
+    options.size = QSize(width, 560);
+    ScreensHarness h(options);
+    h.show(doc);
+    h.load("PanelView");
+    QQuickItem* list = h.find("listCard");
+    ASSERT_TRUE(list);
+    h.reveal(list);
+    const QPointF topRight = list->mapToScene(QPointF(list->width(), 0));
+    const double inset = topRight.x();
+    const QImage shot = h.view->grabWindow();
+    // The card's padding above the list: its ground.
+    const QColor ground = shot.pixelColor(QPoint(int(inset) + 2, int(topRight.y()) - 4));
+    const auto durations = h.findAll("appRowDuration");
+    ASSERT_EQ(durations.size(), 3);
+    for (QQuickItem* duration : durations) {
+      const QString text = duration->property("text").toString();
+      const QRectF box = duration->mapRectToScene(QRectF(0, 0, duration->width(), duration->height()));
+      EXPECT_LE(box.right(), inset) << text.toStdString();
+      for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+        ASSERT_EQ(shot.pixelColor(QPoint(int(inset) + 2, y)), ground) << text.toStdString() << " at y " << y;
+      }
+    }
+    // One room for the whole list: the bars keep their proportions.
+    const auto bars = h.findAll("appRowBar");
+    ASSERT_EQ(bars.size(), 3);
+    const double full = h.findIn(bars[0], "valueBarCapsule")->width();
+    EXPECT_NEAR(h.findIn(bars[1], "valueBarCapsule")->width() / full, 0.354, 1e-9);
+  }
 }
 
 TEST(CardsInTheBody, TimeOfDayShowsTheHeatMapAndSlices) {

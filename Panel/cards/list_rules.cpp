@@ -16,6 +16,12 @@ double barFraction(QStringView pct) {
   return std::isfinite(v) ? v : 0;
 }
 
+double durationReserve(const QList<double>& durationWidths, double gap) {
+  double widest = 0;
+  for (double w : durationWidths) widest = std::max(widest, std::ceil(w));
+  return std::max(kDurationReserve, widest + gap);
+}
+
 QString rowTextKey(const model::ListRow& row) { return row.name + u'|' + row.sub.value_or(QString()); }
 
 bool rowHasTopSpace(int index, bool hasHeader) { return index > 0 || hasHeader; }

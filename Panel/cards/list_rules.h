@@ -1,8 +1,9 @@
 // The most-used list's rules: what its header line says, how long a row's
-// bar is, when a row gets space above it and a divider below, and the sizes
-// of an app row in each look.
+// bar is and the room it keeps for the duration, when a row gets space above
+// it and a divider below, and the sizes of an app row in each look.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +20,14 @@ QString listHeaderText(const model::ListVm& list);
 // no "%", no blanks), else 0. A number that is not finite counts as 0 too.
 // "35" → 0.35, "35.5" → 0.355, "35%" → 0.
 double barFraction(QStringView pct);
+
+// The room every bar of the list keeps for its duration when it is full:
+// the widest duration of the list (`durationWidths`, rounded up) and the
+// `gap` before it, at least kDurationReserve. One room for the whole list,
+// so the bars keep their proportions and the longest duration still ends
+// inside the row.
+inline constexpr double kDurationReserve = 70;
+double durationReserve(const QList<double>& durationWidths, double gap);
 
 // The key the row's text line cross-fades on: name, "|", secondary text.
 QString rowTextKey(const model::ListRow& row);

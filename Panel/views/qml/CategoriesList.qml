@@ -173,25 +173,33 @@ ListView {
             }
         }
     }
-    delegate: Rectangle {
+    // The list places its delegates, and one that came in under a transition
+    // keeps the x the transition left it at: the delegate spans the list and
+    // the card's strip inside it follows the column, so a new window width
+    // moves every row.
+    delegate: Item {
         id: slot
         required property var row
         required property int index
-        x: list.columnX
-        width: list.columnWidth
+        width: list.width
         implicitHeight: appRow.implicitHeight
         height: implicitHeight
-        color: Theme.cardBackground
-        CategoryRow {
-            id: appRow
-            objectName: "appRow"
-            x: list.pad
-            width: parent.width - 2 * list.pad
-            screens: list.screens
-            r: slot.row
-            listName: "apps"
-            rowIndex: slot.index
-            last: slot.index === list.count - 1
+        Rectangle {
+            x: list.columnX
+            width: list.columnWidth
+            height: parent.height
+            color: Theme.cardBackground
+            CategoryRow {
+                id: appRow
+                objectName: "appRow"
+                x: list.pad
+                width: parent.width - 2 * list.pad
+                screens: list.screens
+                r: slot.row
+                listName: "apps"
+                rowIndex: slot.index
+                last: slot.index === list.count - 1
+            }
         }
     }
     footer: Item {

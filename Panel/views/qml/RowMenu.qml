@@ -1,16 +1,18 @@
 // The menu of a category or group row: its label (the current option's
 // label in its colour, bold while changed, and an up-down chevron) opens
 // the list of options, the current one marked "  ✓", each with its colour
-// dot. Picks go to `picked`; the screens decide whether they send. Names
-// show as written ("Health & Fitness": a plain text, not a label that reads
-// "&" as a mnemonic), in the panel's colours, light or dark with it.
+// dot; the menu is as wide as its widest title with the mark. Picks go to
+// `picked`; the screens decide whether they send. Names show as written
+// ("Health & Fitness": a plain text, not a label that reads "&" as a
+// mnemonic), in the panel's colours, light or dark with it.
 import QtQuick
 import QtQuick.Controls.Basic as C
 import Dwellbook.Panel
 
 PlainButton {
     id: rowMenu
-    property var m: ({})   // {label, color, bold, entries, values, colors}
+    property var m: ({})   // {label, color, bold, entries, values, colors, width}
+    readonly property var look: Rules.rowMenuLook()
     signal picked(string value)
 
     accessibleName: m.label || ""
@@ -35,6 +37,9 @@ PlainButton {
         id: popup
         objectName: "rowMenuPopup"
         y: rowMenu.height
+        // As wide as its widest title with the check mark's room, whichever
+        // entry is current.
+        width: rowMenu.m.width || 0
         palette.window: Theme.cardBackground
         palette.windowText: Theme.primaryText
         palette.dark: Theme.separatorColor
@@ -49,8 +54,9 @@ PlainButton {
                 objectName: "menuEntry_" + rowMenu.m.values[index]
                 Accessible.name: modelData
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
-                leftPadding: 26
+                font.pixelSize: rowMenu.look.fontSize
+                leftPadding: rowMenu.look.textLeft
+                rightPadding: rowMenu.look.textRight
                 onTriggered: rowMenu.picked(rowMenu.m.values[index])
                 contentItem: Text {
                     objectName: "menuEntryText"
@@ -61,8 +67,9 @@ PlainButton {
                     verticalAlignment: Text.AlignVCenter
                 }
                 Rectangle {
-                    x: 9; y: (parent.height - 8) / 2
-                    width: 8; height: 8; radius: 4
+                    x: rowMenu.look.dotX
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: rowMenu.look.dotSize; height: width; radius: width / 2
                     color: Theme.hex(rowMenu.m.colors[index])
                 }
             }

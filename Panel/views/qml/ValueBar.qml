@@ -1,5 +1,5 @@
 // An 18-high bar: a capsule 6 high of max(5, (W - reserve) × fraction) and,
-// 8 after it, the value view.
+// a gap after it, the value view.
 import QtQuick
 import Dwellbook.Panel
 
@@ -22,7 +22,7 @@ Item {
     }
     Item {
         id: valueHolder
-        x: capsule.width + 8
+        x: capsule.width + Rules.valueBarGap()
         anchors.verticalCenter: parent.verticalCenter
         width: childrenRect.width
         height: childrenRect.height

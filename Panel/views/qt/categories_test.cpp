@@ -111,6 +111,33 @@ TEST(CategoriesScreen, AThousandAppsCreateRowsOnlyForWhatIsVisible) {
   EXPECT_EQ(h.screens->appRows()->rowCount(), 1000);
 }
 
+// Rows that came into the list of every app under the screen's spring stay
+// in their card when the window is then made wider or narrower.
+TEST(CategoriesScreen, RowsThatCameInFollowTheWindowWidth) {
+  testing::HarnessOptions options;
+  options.size = QSize(520, 900);
+  ScreensHarness h(options);
+  auto doc = categoriesView();
+  auto loading = doc;
+  at(loading, {"categories", "apps"}).as_array().clear();
+  h.open(loading);
+  h.show(doc);  // the apps come in under the spring
+  h.finishMotions();
+  for (int width : {1000, 520}) {
+    SCOPED_TRACE(width);
+    h.view->resize(width, 900);
+    h.settle();
+    QQuickItem* list = h.find("categoriesList");
+    const double left = list->property("columnX").toDouble() + list->property("pad").toDouble();
+    const auto rows = h.findAll("appRow");
+    ASSERT_EQ(rows.size(), 2);
+    for (QQuickItem* row : rows) {
+      EXPECT_EQ(row->mapToScene(QPointF(0, 0)).x(), left);
+      EXPECT_EQ(row->width(), list->property("columnWidth").toDouble() - 2 * list->property("pad").toDouble());
+    }
+  }
+}
+
 TEST(SetupScreen, ButtonsPassTheirActionsThrough) {
   ScreensHarness h;
   auto doc = setupView();

@@ -1,5 +1,9 @@
 #include "Panel/views/qt/category_rows_model.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
+#include "Panel/views/qt/theme.h"
 #include "Panel/views/qt/variant.h"
 #include "Panel/views/rules/categories_rules.h"
 #include "Panel/views/rules/keyed_edits.h"
@@ -11,10 +15,10 @@ QVariant optionalText(const std::optional<QString>& text) {
   return text ? QVariant(*text) : QVariant::fromValue(nullptr);
 }
 
-QVariantMap menuVariant(const RowMenu& menu, const QList<MenuOption>& options) {
+QVariantMap menuVariant(const RowMenu& menu, const RowMenuOptions& options) {
   QStringList values;
   QVariantList colors;
-  for (const MenuOption& o : options) {
+  for (const MenuOption& o : options.options) {
     values.append(o.value);
     colors.append(optionalText(o.color));
   }
@@ -24,14 +28,28 @@ QVariantMap menuVariant(const RowMenu& menu, const QList<MenuOption>& options) {
           {"entries", menu.entries},
           {"values", values},
           {"colors", colors},
+          {"width", options.width},
           {"defaultLabel", optionalText(menu.defaultLabel)},
           {"defaultColor", optionalText(menu.defaultColor)}};
 }
+
+// Each title measured as the menu's entries draw it, with the check mark.
+RowMenuOptions measured(QList<MenuOption> options) {
+  const RowMenuLook look = rowMenuLook();
+  QFont font(Theme::fontFamily());
+  font.setPixelSize(qRound(look.fontSize));
+  const QFontMetricsF metrics(font);
+  QList<double> widths;
+  for (const MenuOption& o : options) widths.append(metrics.horizontalAdvance(menuEntryTitle(o.label, true)));
+  return {std::move(options), rowMenuWidth(widths, look)};
+}
 }  // namespace
 
-QVariantMap categoryRowVariant(const model::CategoryRow& row, const QList<model::CategoryOption>& options) {
-  const auto menu = menuOptions(options);
-  const RowMenu shown = rowMenu(row.category, row.changed, row.defaultCategory, menu);
+RowMenuOptions rowMenuOptions(const QList<model::CategoryOption>& options) { return measured(menuOptions(options)); }
+RowMenuOptions rowMenuOptions(const QList<model::GroupOption>& options) { return measured(menuOptions(options)); }
+
+QVariantMap categoryRowVariant(const model::CategoryRow& row, const RowMenuOptions& menu) {
+  const RowMenu shown = rowMenu(row.category, row.changed, row.defaultCategory, menu.options);
   return {{"key", row.key},
           {"icon", QVariant::fromValue(row.icon)},
           {"name", row.name},
@@ -42,14 +60,13 @@ QVariantMap categoryRowVariant(const model::CategoryRow& row, const QList<model:
           {"defaultText", shown.defaultLabel.value_or(QString())}};
 }
 
-QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::GroupOption>& options) {
-  const auto menu = menuOptions(options);
+QVariantMap groupRowVariant(const model::GroupRow& row, const RowMenuOptions& menu) {
   return {{"key", row.category},
           {"icon", QVariant::fromValue(row.icon)},
           {"name", row.name},
           {"sub", QString()},
           {"changed", row.changed},
-          {"menu", menuVariant(rowMenu(row.group, row.changed, std::nullopt, menu), menu)},
+          {"menu", menuVariant(rowMenu(row.group, row.changed, std::nullopt, menu.options), menu)},
           {"showsDefault", false},
           {"defaultText", QString()}};
 }
@@ -57,7 +74,8 @@ QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::Group
 void CategoryRowsModel::setRows(const QList<model::CategoryRow>& rows, const QList<model::CategoryOption>& options) {
   QList<QVariantMap> shown;
   shown.reserve(rows.size());
-  for (const auto& row : rows) shown.append(categoryRowVariant(row, options));
+  const RowMenuOptions menu = rowMenuOptions(options);
+  for (const auto& row : rows) shown.append(categoryRowVariant(row, menu));
   QStringList oldKeys, newKeys;
   for (const auto& row : rows_) oldKeys.append(row.key);
   for (const auto& row : rows) newKeys.append(row.key);

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Panel/model/categories_types.h"
+#include "Panel/views/rules/categories_rules.h"
 
 namespace panel::views {
 
@@ -35,9 +36,19 @@ class CategoryRowsModel : public QAbstractListModel {
   QList<QVariantMap> shown_;
 };
 
+// An option list as every row's menu shows it: its entries and the menu's
+// width, measured once for all the rows of a list.
+struct RowMenuOptions {
+  QList<MenuOption> options;
+  double width = 0;
+};
+RowMenuOptions rowMenuOptions(const QList<model::CategoryOption>& options);
+RowMenuOptions rowMenuOptions(const QList<model::GroupOption>& options);
+
 // One category row as the row view binds it: key, icon, name, sub, its
-// menu (label, colour, weight, entries and their values) and its default.
-QVariantMap categoryRowVariant(const model::CategoryRow& row, const QList<model::CategoryOption>& options);
-QVariantMap groupRowVariant(const model::GroupRow& row, const QList<model::GroupOption>& options);
+// menu (label, colour, weight, entries and their values, width) and its
+// default.
+QVariantMap categoryRowVariant(const model::CategoryRow& row, const RowMenuOptions& menu);
+QVariantMap groupRowVariant(const model::GroupRow& row, const RowMenuOptions& menu);
 
 }  // namespace panel::views

@@ -87,6 +87,41 @@ TEST(RowMenu, ShowsNamesAsWritten) {
   EXPECT_EQ(h.takeSent(), (std::vector<std::string>{R"({"SetCategory":{"category":"social","key":"com.example.chat"}})"}));
 }
 
+// The widest category checked: its title, check mark included, ends inside
+// the menu's border at the smallest window and a wide one, and the menu
+// stays inside the window; the border beside it is not drawn over.
+TEST(RowMenu, TheWidestEntryAndItsCheckMarkFitInside) {
+  auto doc = categoriesWithAmpersands();
+  set(doc, {"categories", "options", std::size_t{1}}, "label", util::json::Value("Productivity & Finance"));
+  for (int width : {520, 1000}) {
+    SCOPED_TRACE(width);
+    testing::HarnessOptions options;
+    options.size = QSize(width, 560);
+    ScreensHarness h(options);
+    h.open(doc);
+    QQuickItem* rowMenu = h.findIn(h.find("changedRow"), "rowMenu");
+    h.click(rowMenu);
+    QObject* menu = popupNamed(rowMenu, "rowMenuPopup");
+    ASSERT_NE(menu, nullptr);
+    auto* ground = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(ground, nullptr);
+    const QRectF frame = ground->mapRectToScene(QRectF(0, 0, ground->width(), ground->height()));
+    EXPECT_GE(frame.left(), 0);
+    EXPECT_LE(frame.right(), width);
+    QQuickItem* checked = h.find("menuEntry_games");
+    QQuickItem* title = h.findIn(checked, "menuEntryText");
+    ASSERT_EQ(title->property("text").toString(), "Productivity & Finance  \u2713");
+    const QRectF text = title->mapRectToScene(QRectF(0, 0, title->property("implicitWidth").toDouble(), title->height()));
+    EXPECT_LT(text.right(), frame.right() - 1);
+    // The border's column beside the title is the border's colour all along.
+    const QImage shot = h.view->grabWindow();
+    const int border = int(frame.right()) - 1;
+    const QColor line = shot.pixelColor(border, int(frame.top()) + 4);
+    for (int y = int(text.top()); y < int(text.bottom()); ++y) ASSERT_EQ(shot.pixelColor(border, y), line) << "at y " << y;
+    h.key(Qt::Key_Escape);
+  }
+}
+
 struct Look {
   const char* name;
   bool dark;

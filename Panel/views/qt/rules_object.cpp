@@ -35,6 +35,8 @@ double Rules::valueBarWidth(double fraction, double width, double reserve) const
   return views::valueBarWidth(fraction, width, reserve);
 }
 
+double Rules::valueBarGap() const { return kValueBarGap; }
+
 double Rules::progressFillWidth(const QVariant& fraction, double width) const {
   bool ok = false;
   const double f = fraction.toDouble(&ok);
@@ -95,6 +97,15 @@ QVariantMap Rules::segmentLook(int index, int selectedIndex) const {
 QVariantMap Rules::categoryRowLook(const QString& listName) const {
   const CategoryRowLook look = views::categoryRowLook(rowList(listName));
   return {{"group", look.group}, {"pad", look.pad}, {"iconSize", look.iconSize}, {"showsSub", look.showsSub}};
+}
+
+QVariantMap Rules::rowMenuLook() const {
+  const RowMenuLook look = views::rowMenuLook();
+  return {{"fontSize", look.fontSize},
+          {"dotX", look.dotX},
+          {"dotSize", look.dotSize},
+          {"textLeft", look.textLeft},
+          {"textRight", look.textRight}};
 }
 
 int Rules::minimumPixelSize(double size, double scale) const { return views::minimumPixelSize(size, scale); }

@@ -23,6 +23,8 @@ class Rules : public QObject {
   // The index of the first width that fits `offered`, else the last.
   Q_INVOKABLE int fitFirst(const QVariantList& idealWidths, double offered) const;
   Q_INVOKABLE double valueBarWidth(double fraction, double width, double reserve) const;
+  // Between a value bar's capsule and its value.
+  Q_INVOKABLE double valueBarGap() const;
   Q_INVOKABLE double progressFillWidth(const QVariant& fraction, double width) const;
   Q_INVOKABLE double slidingWidth(double width) const;
   Q_INVOKABLE double slidingShift(double width) const;
@@ -45,6 +47,9 @@ class Rules : public QObject {
   // {group, pad, iconSize, showsSub} of a row of the categories screen's
   // list `listName` ("groups", "changed", "apps").
   Q_INVOKABLE QVariantMap categoryRowLook(const QString& listName) const;
+  // {fontSize, dotX, dotSize, textLeft, textRight} of a row menu's entries
+  // (the menu's width comes with each row, measured from its titles).
+  Q_INVOKABLE QVariantMap rowMenuLook() const;
   // The smallest pixel size of a text of `size` points shrinking to
   // `scale` of it.
   Q_INVOKABLE int minimumPixelSize(double size, double scale) const;

@@ -139,11 +139,13 @@ QVariantMap setupOf(const model::SetupVm& s) {
 
 QVariantMap categoriesOf(const model::CategoriesVm& c, const model::Labels& t) {
   QVariantList changed;
-  for (const auto& row : c.changed) changed.append(categoryRowVariant(row, c.options));
+  const RowMenuOptions menu = rowMenuOptions(c.options);
+  for (const auto& row : c.changed) changed.append(categoryRowVariant(row, menu));
   QVariantList groups;
   if (showsGroups(c)) {
+    const RowMenuOptions groupMenu = rowMenuOptions(*c.groupOptions);
     for (const auto& row : *c.groups) {
-      QVariantMap shown = groupRowVariant(row, *c.groupOptions);
+      QVariantMap shown = groupRowVariant(row, groupMenu);
       shown["last"] = groups.size() == c.groups->size() - 1;
       groups.append(shown);
     }

@@ -3,6 +3,9 @@
 
 namespace panel::views {
 
+// Between a value bar's capsule and its value.
+inline constexpr double kValueBarGap = 8;
+
 // The capsule of a value bar in width `width`: max(5, (width - reserve) * f)
 // with f clamped to 0...1 (a NaN counts as 0).
 double valueBarWidth(double fraction, double width, double reserve);

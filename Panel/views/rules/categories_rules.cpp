@@ -1,6 +1,7 @@
 #include "Panel/views/rules/categories_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Panel/views/rules/dashboard_rules.h"
 
@@ -26,6 +27,10 @@ QVariant nullValue() { return QVariant::fromValue(nullptr); }
 QList<MenuOption> menuOptions(const QList<model::CategoryOption>& options) { return toMenu(options); }
 QList<MenuOption> menuOptions(const QList<model::GroupOption>& options) { return toMenu(options); }
 
+QString menuEntryTitle(const QString& label, bool current) {
+  return current ? label + QStringLiteral("  \u2713") : label;
+}
+
 RowMenu rowMenu(const QString& current, bool changed, const std::optional<QString>& defaultValue,
                 const QList<MenuOption>& options) {
   RowMenu out;
@@ -34,7 +39,7 @@ RowMenu rowMenu(const QString& current, bool changed, const std::optional<QStrin
   out.color = now ? now->color : std::nullopt;
   out.bold = changed;
   for (const MenuOption& o : options)
-    out.entries.append(o.value == current ? o.label + QStringLiteral("  \u2713") : o.label);
+    out.entries.append(menuEntryTitle(o.label, o.value == current));
   if (changed && defaultValue) {
     if (const MenuOption* d = find(options, *defaultValue)) {
       out.defaultLabel = d->label;
@@ -42,6 +47,14 @@ RowMenu rowMenu(const QString& current, bool changed, const std::optional<QStrin
     }
   }
   return out;
+}
+
+RowMenuLook rowMenuLook() { return {14, 9, 8, 26, 12, 200}; }
+
+double rowMenuWidth(const QList<double>& checkedTitleWidths, const RowMenuLook& look) {
+  double widest = 0;
+  for (double w : checkedTitleWidths) widest = std::max(widest, std::ceil(w));
+  return std::max(look.minimumWidth, look.textLeft + widest + look.textRight);
 }
 
 std::optional<QVariant> categoryPick(const model::CategoryRow& row, const QString& value) {

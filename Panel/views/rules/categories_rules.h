@@ -21,6 +21,9 @@ struct MenuOption {
 QList<MenuOption> menuOptions(const QList<model::CategoryOption>& options);
 QList<MenuOption> menuOptions(const QList<model::GroupOption>& options);
 
+// An entry's title: its label, with "  ✓" after it while it is current.
+QString menuEntryTitle(const QString& label, bool current);
+
 struct RowMenu {
   QString label;                 // the current option's label, or the raw value
   std::optional<QString> color;  // the current option's colour; none: the fallback tint
@@ -35,6 +38,25 @@ struct RowMenu {
 // `defaultValue` is none for group rows.
 RowMenu rowMenu(const QString& current, bool changed, const std::optional<QString>& defaultValue,
                 const QList<MenuOption>& options);
+
+// The entries of a row's menu: the colour dot `dotSize` across at `dotX`,
+// the title at `fontSize` from `textLeft`, and `textRight` kept clear
+// before the menu's right border.
+struct RowMenuLook {
+  double fontSize = 0;
+  double dotX = 0;
+  double dotSize = 0;
+  double textLeft = 0;
+  double textRight = 0;
+  double minimumWidth = 0;
+  friend bool operator==(const RowMenuLook&, const RowMenuLook&) = default;
+};
+RowMenuLook rowMenuLook();
+// The menu's width: the widest of its titles as each reads when checked
+// (`checkedTitleWidths`, check mark included) between the look's paddings,
+// at least its minimum. Every entry has the mark's room, so the width is the
+// same whichever entry is current and the mark never meets the border.
+double rowMenuWidth(const QList<double>& checkedTitleWidths, const RowMenuLook& look);
 
 // {"SetCategory": {"key", "category"}} for a pick of another entry; none for
 // the entry already current. A reset sends the same with a null category.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "Panel/model/view_model.h"
@@ -325,6 +326,24 @@ TEST(CategoryRows, MenusAndEvents) {
   EXPECT_EQ(groupPick(group, "distracting"), std::nullopt);
   EXPECT_EQ(eventName(*groupPick(group, "neutral")), "SetGroup");
   EXPECT_EQ(groupReset(group).toMap()["SetGroup"].toMap()["group"].typeId(), QMetaType::Nullptr);
+}
+
+TEST(CategoryRows, MenuWidthFromTheWidestCheckedTitle) {
+  EXPECT_EQ(menuEntryTitle("Games", true), "Games  \u2713");
+  EXPECT_EQ(menuEntryTitle("Games", false), "Games");
+  const RowMenuLook look = rowMenuLook();
+  EXPECT_EQ(look, (RowMenuLook{14, 9, 8, 26, 12, 200}));
+  const struct {
+    QList<double> widths;
+    double expected;
+  } cases[] = {
+      {{171.3, 90, 120}, 26 + 172 + 12},  // the widest, rounded up, between the paddings
+      {{90, 171.3}, 26 + 172 + 12},       // wherever it stands
+      {{100, 40}, 200},                   // short titles: the minimum
+      {{}, 200},                          // no entries
+      {{std::nan(""), 300}, 26 + 300 + 12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowMenuWidth(c.widths, look), c.expected) << c.widths.size();
 }
 
 // `rows` with the steps applied as a list model applies them.
