@@ -153,7 +153,7 @@ void BM_PaintHeatMap_150x24_first(benchmark::State& state) {
 // a row, drawn from precomputed rectangles, colours and points.
 void BM_PaintHeatMap_150x24_floor(benchmark::State& state) {
   const model::Dist& dist = bigDist();
-  const HeatGridLayout g = heatGridLayout(dist, kWidth, Platform::Mac, 14);
+  const HeatGridLayout g = heatGridLayout(dist, kWidth, Platform::Mac, 14, heatRightTextWidth(dist, Platform::Mac));
   const ShadePalette shades = shadePalette(Appearance::Light);
   struct Cell {
     QRectF rect;

@@ -36,6 +36,33 @@ void hover(ScreensHarness& h, QQuickItem* target, QPointF at) {
   QTest::mouseMove(h.view.get(), target->mapToScene(at).toPoint());
 }
 
+// The dashboard of `doc` in a window `width` wide and as high as the
+// smallest window.
+std::unique_ptr<ScreensHarness> dashboardAt(const util::json::Value& doc, int width) {
+  HarnessOptions options;
+  options.size = QSize(width, 560);
+  auto h = std::make_unique<ScreensHarness>(options);
+  h->show(doc);
+  h->load("PanelView");
+  return h;
+}
+
+// Texts, each with its box in the window, that end inside a card whose
+// content's top-right corner stands at `topRight`: each box ends there, and
+// the card's right padding beside it shows only the card's ground (as the
+// padding above the content shows it).
+using BoxedTexts = QList<std::pair<QString, QRectF>>;
+void expectInsideTheCard(const QImage& shot, QPointF topRight, const BoxedTexts& texts) {
+  const int beside = int(topRight.x()) + 2;
+  const QColor ground = shot.pixelColor(QPoint(beside, int(topRight.y()) - 4));
+  for (const auto& [text, box] : texts) {
+    EXPECT_LE(box.right(), topRight.x() + 0.01) << text.toStdString();
+    for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+      ASSERT_EQ(shot.pixelColor(QPoint(beside, y)), ground) << text.toStdString() << " at y " << y;
+    }
+  }
+}
+
 TEST(CardsInTheBody, AClickOnABarSendsItsIndexOnce) {
   ScreensHarness h;
   h.show(dashboardView());
@@ -136,29 +163,19 @@ TEST(CardsInTheBody, LongDurationsEndInsideTheCard) {
   set(doc, {"dash", "list"}, "rows", std::move(rows));
   for (int width : {520, 1000}) {
     SCOPED_TRACE(width);
-    HarnessOptions options;
-    options.size = QSize(width, 560);
-    ScreensHarness h(options);
-    h.show(doc);
-    h.load("PanelView");
+    const auto harness = dashboardAt(doc, width);
+    ScreensHarness& h = *harness;
     QQuickItem* list = h.find("listCard");
     ASSERT_TRUE(list);
     h.reveal(list);
-    const QPointF topRight = list->mapToScene(QPointF(list->width(), 0));
-    const double inset = topRight.x();
-    const QImage shot = h.view->grabWindow();
-    // The card's padding above the list: its ground.
-    const QColor ground = shot.pixelColor(QPoint(int(inset) + 2, int(topRight.y()) - 4));
     const auto durations = h.findAll("appRowDuration");
     ASSERT_EQ(durations.size(), 3);
+    BoxedTexts texts;
     for (QQuickItem* duration : durations) {
-      const QString text = duration->property("text").toString();
-      const QRectF box = duration->mapRectToScene(QRectF(0, 0, duration->width(), duration->height()));
-      EXPECT_LE(box.right(), inset) << text.toStdString();
-      for (int y = int(box.top()); y < int(box.bottom()); ++y) {
-        ASSERT_EQ(shot.pixelColor(QPoint(int(inset) + 2, y)), ground) << text.toStdString() << " at y " << y;
-      }
+      texts.push_back({duration->property("text").toString(),
+                       duration->mapRectToScene(QRectF(0, 0, duration->width(), duration->height()))});
     }
+    expectInsideTheCard(h.view->grabWindow(), list->mapToScene(QPointF(list->width(), 0)), texts);
     // One room for the whole list: the bars keep their proportions.
     const auto bars = h.findAll("appRowBar");
     ASSERT_EQ(bars.size(), 3);
@@ -191,6 +208,65 @@ TEST(CardsInTheBody, TimeOfDayShowsTheHeatMapAndSlices) {
   EXPECT_TRUE(heat->tip()->shown());
   hover(h, heat, QPointF(heat->width() / 2, heat->height() + 40));
   EXPECT_FALSE(heat->hover().picked());
+}
+
+// Three years' sums in the time-of-day card, at the smallest window and a
+// wide one: every sum and peak drawn whole at its usual size, after the
+// cells and within the card's right inset, which shows only the card's
+// ground beside them.
+TEST(CardsInTheBody, LongHeatMapSumsEndInsideTheCard) {
+  auto doc = dashboardView();
+  set(doc, {"dash", "dist", "total"}, "sum", "17366h 40m");
+  QStringList expected{"17366h 40m", QString::fromStdString(at(doc, {"dash", "dist", "total", "peak"}).as_string()),
+                       QString::fromStdString(at(doc, {"dash", "dist", "peakHeader"}).as_string())};
+  util::json::Array& rows = at(doc, {"dash", "dist", "rows"}).as_array();
+  ASSERT_GE(rows.size(), 3u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string sum = std::to_string(2497 - 211 * int(i)) + "h " + std::to_string(41 - int(i)) + "m";
+    set(rows[i], {}, "sum", sum);
+    expected << QString::fromStdString(sum) << QString::fromStdString(at(rows[i], {"peak"}).as_string());
+  }
+  expected.sort();
+  for (int width : {520, 1000}) {
+    SCOPED_TRACE(width);
+    const auto harness = dashboardAt(doc, width);
+    ScreensHarness& h = *harness;
+    auto* heat = item<HeatMapItem>(h, "heatMapCard");
+    ASSERT_TRUE(heat);
+    h.reveal(heat);
+    const HeatGridLayout g = heat->layout();
+    ASSERT_FALSE(g.rows.isEmpty());
+    const double cellsEnd = g.rows[0].strip.right();
+    // The right column: whatever is drawn after the cells.
+    BoxedTexts shown;
+    const HeatTexts& texts = heat->texts();
+    for (const PlacedText& t : texts.texts) {
+      if (t.at.x() < cellsEnd) continue;
+      shown.push_back({t.text.text(), heat->mapRectToScene(QRectF(t.at, t.text.size()))});
+      EXPECT_EQ(texts.fonts[t.font].pixelSize(), 12) << t.text.text().toStdString();
+      EXPECT_GE(t.at.x(), cellsEnd + kHeatSpacing - 0.01) << t.text.text().toStdString();
+    }
+    QStringList whole;
+    for (const auto& [text, box] : shown) whole << text;
+    whole.sort();
+    EXPECT_EQ(whole, expected);
+
+    // The map is as wide as the card's content.
+    QQuickItem* card = h.find("timeOfDayCard");
+    const QPointF topRight = heat->mapToScene(QPointF(heat->width(), 0));
+    EXPECT_DOUBLE_EQ(topRight.x(), card->mapToScene(QPointF(card->width(), 0)).x());
+    const QImage shot = h.view->grabWindow();
+    expectInsideTheCard(shot, topRight, shown);
+    // Each text is drawn up to the end of its box: its last glyph stands there.
+    const QColor ground = shot.pixelColor((topRight + QPointF(2, -4)).toPoint());
+    for (const auto& [text, box] : shown) {
+      bool inked = false;
+      for (int y = int(box.top()); y < int(box.bottom()) && !inked; ++y) {
+        inked = shot.pixelColor(QPoint(int(box.right()) - 2, y)) != ground;
+      }
+      EXPECT_TRUE(inked) << text.toStdString();
+    }
+  }
 }
 
 TEST(CardsInTheBody, PickupsRowsToggleTheirApp) {

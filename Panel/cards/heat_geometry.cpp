@@ -27,10 +27,25 @@ int heatColumnCount(const model::Dist& dist) {
   return 12;
 }
 
-double heatCellSize(double gridWidth, Platform platform, int columns) {
+HeatRightColumn heatRightColumn(double widestText, double gridWidth, Platform platform, int columns) {
+  const HeatLook look = heatLook(platform);
+  const double widest = widestText > 0 ? std::ceil(widestText) : 0;  // a NaN counts for nothing
+  HeatRightColumn right{std::max(look.rightWidth, widest)};
+  if (!(gridWidth > 0)) return right;
+  const double cellsFloor = columns < 1 ? 0 : columns * kHeatMinCellWidth + (columns - 1) * look.gap;
+  const double room = gridWidth - look.labelWidth - 2 * kHeatSpacing - cellsFloor;
+  right.width = std::max(look.rightWidth, std::min(right.width, room));
+  // Font sizes are whole pixels: the largest that fits, rounded down.
+  if (widest > right.width) {
+    right.fontSize = std::max(kHeatMinRightFont, std::floor(kHeatSmallFont * right.width / widest));
+  }
+  return right;
+}
+
+double heatCellSize(double gridWidth, Platform platform, int columns, double rightWidth) {
   const HeatLook look = heatLook(platform);
   if (!(gridWidth > 0) || columns < 1) return look.cellBeforeWidth;
-  const double available = gridWidth - look.labelWidth - look.rightWidth - 2 * kHeatSpacing;
+  const double available = gridWidth - look.labelWidth - rightWidth - 2 * kHeatSpacing;
   if (!(available > 0)) return look.cellBeforeWidth;
   const double size = (available - look.gap * (columns - 1)) / columns;
   return std::max(size, 8.0);
@@ -42,22 +57,24 @@ double heatRowHeight(double cellSize, Platform platform) {
   return std::max(cellSize, heatLook(platform).minRowHeight);
 }
 
-HeatGridLayout heatGridLayout(const model::Dist& dist, double gridWidth, Platform platform, double headerHeight) {
+HeatGridLayout heatGridLayout(const model::Dist& dist, double gridWidth, Platform platform, double headerHeight,
+                              double widestRightText) {
   const HeatLook look = heatLook(platform);
   HeatGridLayout g;
   g.columns = heatColumnCount(dist);
-  g.cellSize = heatCellSize(gridWidth, platform, g.columns);
+  g.right = heatRightColumn(widestRightText, gridWidth, platform, g.columns);
+  g.cellSize = heatCellSize(gridWidth, platform, g.columns, g.right.width);
   g.radius = heatCornerRadius(g.cellSize);
   g.gap = look.gap;
   const double width = std::max(gridWidth, 0.0);
   const double stripX = look.labelWidth + kHeatSpacing;
-  const double stripWidth = std::max(0.0, width - look.labelWidth - look.rightWidth - 2 * kHeatSpacing);
+  const double stripWidth = std::max(0.0, width - look.labelWidth - g.right.width - 2 * kHeatSpacing);
   const double rightX = stripX + stripWidth + kHeatSpacing;
 
   const double header = std::max(headerHeight, look.hourRowHeight);
   g.hourLabels = QRectF(stripX + look.hourRowPadding, (header - look.hourRowHeight) / 2,
                         stripWidth - 2 * look.hourRowPadding, look.hourRowHeight);
-  g.peakHeader = QRectF(rightX, 0, look.rightWidth, header);
+  g.peakHeader = QRectF(rightX, 0, g.right.width, header);
 
   double y = header + look.gap;
   const double rowHeight = heatRowHeight(g.cellSize, platform);
@@ -69,7 +86,7 @@ HeatGridLayout heatGridLayout(const model::Dist& dist, double gridWidth, Platfor
     box.row = QRectF(0, y, width, rowHeight);
     box.label = QRectF(0, y, look.labelWidth, rowHeight);
     box.strip = QRectF(stripX, y + (rowHeight - g.cellSize) / 2, stripWidth, g.cellSize);
-    box.right = QRectF(rightX, y, look.rightWidth, rowHeight);
+    box.right = QRectF(rightX, y, g.right.width, rowHeight);
     g.rows.push_back(box);
     y += rowHeight + look.gap;
     // The total row stands apart by a clear space of its own in the stack.

@@ -44,11 +44,29 @@ QList<const model::DistRow*> heatRows(const model::Dist& dist);
 // The number of cells of the first row drawn; 12 when nothing is drawn.
 int heatColumnCount(const model::Dist& dist);
 
-// The side of one cell: the width left between the two columns shared by
-// `columns` cells and their gaps, at least 8; the look's size before
-// measurement while the grid has no width, no room is left, or there are no
-// columns to share it.
-double heatCellSize(double gridWidth, Platform platform, int columns);
+// The right column (sums and peaks) and the font of its texts. It is as wide
+// as the widest text it holds (`widestText`, measured at kHeatSmallFont as it
+// lays out, rounded up), at least the look's width, so long durations such
+// as three years' "17366h 40m" show whole; the cells give up the room. They
+// keep kHeatMinCellWidth each and their gaps, though, or they would stop
+// reading as a day: past that the column stops growing and its texts shrink
+// to fit (a smaller figure still reads, a cut one does not), down to
+// kHeatMinRightFont, the card's smallest text, and only then are they cut.
+// While the grid has no width the column takes what its texts want.
+struct HeatRightColumn {
+  double width = 0;
+  double fontSize = kHeatSmallFont;
+  friend bool operator==(const HeatRightColumn&, const HeatRightColumn&) = default;
+};
+inline constexpr double kHeatMinCellWidth = 4;
+inline constexpr double kHeatMinRightFont = 9;
+HeatRightColumn heatRightColumn(double widestText, double gridWidth, Platform platform, int columns);
+
+// The side of one cell: the width left between the label column and the
+// right column (`rightWidth` wide) shared by `columns` cells and their gaps,
+// at least 8; the look's size before measurement while the grid has no
+// width, no room is left, or there are no columns to share it.
+double heatCellSize(double gridWidth, Platform platform, int columns, double rightWidth);
 // At least 2, else 0.18 of the cell.
 double heatCornerRadius(double cellSize);
 // At least the look's minimum row height.
@@ -68,14 +86,17 @@ struct HeatGridLayout {
   double cellSize = 0;
   double radius = 0;
   double gap = 0;
+  HeatRightColumn right;
   QRectF hourLabels;  // the hour-label canvas (wider than the strips on the iPhone look)
   QRectF peakHeader;  // the right column of the header row
   QList<HeatRowBox> rows;
   double height = 0;
 };
 // `headerHeight` is the header row's height: the hour-label row, or the peak
-// header's text when that is taller.
-HeatGridLayout heatGridLayout(const model::Dist& dist, double gridWidth, Platform platform, double headerHeight);
+// header's text when that is taller; `widestRightText` the widest text of
+// the right column (heatRightColumn).
+HeatGridLayout heatGridLayout(const model::Dist& dist, double gridWidth, Platform platform, double headerHeight,
+                              double widestRightText);
 
 // Cell i of a strip of `count` cells `width` wide: cells share the width less
 // the gaps, one after the other. Empty when there are no cells.

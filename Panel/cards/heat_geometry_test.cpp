@@ -21,19 +21,22 @@ TEST(HeatCellSize, FromTheWidthLeftForTheCells) {
     double gridWidth;
     Platform platform;
     int columns;
+    double rightWidth;
     double size;
   } cases[] = {
-      {700, Platform::Mac, 24, (462.0 - 46) / 24},  // 17.33
-      {400, Platform::Mac, 24, 8},                   // 4.83, raised to 8
-      {0, Platform::Mac, 24, 15},                    // not measured yet
-      {0, Platform::Iphone, 12, 22},
-      {238, Platform::Mac, 24, 15},                  // no room left between the columns
-      {std::nan(""), Platform::Iphone, 12, 22},
-      {700, Platform::Mac, 0, 15},                   // no columns: nothing to divide by
-      {390, Platform::Iphone, 12, (390.0 - 26 - 42 - 16 - 33) / 12},
+      {700, Platform::Mac, 24, 106, (462.0 - 46) / 24},  // 17.33
+      {700, Platform::Mac, 24, 130, (438.0 - 46) / 24},  // a wider right column: the cells give up the room
+      {400, Platform::Mac, 24, 106, 8},                   // 4.83, raised to 8
+      {0, Platform::Mac, 24, 106, 15},                    // not measured yet
+      {0, Platform::Iphone, 12, 42, 22},
+      {238, Platform::Mac, 24, 106, 15},                  // no room left between the columns
+      {std::nan(""), Platform::Iphone, 12, 42, 22},
+      {700, Platform::Mac, 0, 106, 15},                   // no columns: nothing to divide by
+      {390, Platform::Iphone, 12, 42, (390.0 - 26 - 42 - 16 - 33) / 12},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(heatCellSize(c.gridWidth, c.platform, c.columns), c.size) << c.gridWidth << " " << c.columns;
+    EXPECT_DOUBLE_EQ(heatCellSize(c.gridWidth, c.platform, c.columns, c.rightWidth), c.size)
+        << c.gridWidth << " " << c.columns << " " << c.rightWidth;
   }
   EXPECT_DOUBLE_EQ(heatCornerRadius(17.33), 0.18 * 17.33);
   EXPECT_DOUBLE_EQ(heatCornerRadius(10), 2);
@@ -53,14 +56,46 @@ TEST(HeatColumns, FirstDrawnRowOrTwelve) {
   EXPECT_EQ(heatRows(dist).front()->label, "All");
   dist.total = row("All", 0);
   EXPECT_EQ(heatColumnCount(dist), 0);
-  EXPECT_DOUBLE_EQ(heatCellSize(700, Platform::Mac, heatColumnCount(dist)), 15);
+  EXPECT_DOUBLE_EQ(heatCellSize(700, Platform::Mac, heatColumnCount(dist), 106), 15);
+}
+
+// The right column grows to its widest text; the cells keep 4 each and their
+// gaps (24 Mac cells: 142; 8 iPhone cells: 53), past which the texts shrink.
+TEST(HeatRightColumn, AsWideAsItsWidestTextWhileTheCellsKeepTheirFloor) {
+  const double nan = std::nan("");
+  const struct {
+    double widest;
+    double gridWidth;
+    Platform platform;
+    int columns;
+    HeatRightColumn right;
+  } cases[] = {
+      {80, 700, Platform::Mac, 24, {106, 12}},      // short texts keep the look's width
+      {111.3, 700, Platform::Mac, 24, {112, 12}},   // three years' hours, rounded up
+      {111.3, 0, Platform::Mac, 24, {112, 12}},     // before the grid is measured
+      {111.3, nan, Platform::Mac, 24, {112, 12}},
+      {178, 452, Platform::Mac, 24, {178, 12}},     // the smallest window's card: exactly the room
+      {200, 452, Platform::Mac, 24, {178, 10}},     // past it: 12 × 178 / 200 = 10.68, whole pixels
+      {300, 452, Platform::Mac, 24, {178, 9}},      // never below 9 (the text is cut then)
+      {300, 200, Platform::Mac, 24, {106, 9}},      // no room at all: the look's width
+      {nan, 700, Platform::Mac, 24, {106, 12}},     // a width that is not a number counts for nothing
+      {-5, 700, Platform::Mac, 24, {106, 12}},
+      {200, 452, Platform::Mac, 0, {200, 12}},      // no cells to keep
+      {52.4, 390, Platform::Iphone, 8, {53, 12}},
+      {52.4, 140, Platform::Iphone, 8, {45, 10}},   // 140 - 26 - 16 - 53; 12 × 45 / 53 = 10.2
+      {30, 140, Platform::Iphone, 8, {42, 12}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(heatRightColumn(c.widest, c.gridWidth, c.platform, c.columns), c.right)
+        << c.widest << " in " << c.gridWidth << " (" << c.columns << " columns)";
+  }
 }
 
 TEST(HeatGridLayout, RowsColumnsAndTheTotalsSpace) {
   model::Dist dist;
   dist.total = row("All", 24);
   dist.rows = {row("A", 24), row("B", 24)};
-  const auto g = heatGridLayout(dist, 700, Platform::Mac, 15);
+  const auto g = heatGridLayout(dist, 700, Platform::Mac, 15, 80);
   ASSERT_EQ(g.rows.size(), 3);
   EXPECT_TRUE(g.rows[0].total);
   EXPECT_FALSE(g.rows[1].total);
@@ -76,14 +111,24 @@ TEST(HeatGridLayout, RowsColumnsAndTheTotalsSpace) {
   EXPECT_NEAR(g.rows[1].strip.top(), 47 + (20 - 17.333) / 2, 1e-3);
   EXPECT_EQ(g.hourLabels, QRectF(124, 0.5, 462, 14));
 
+  // Long sums: the right column takes their width from the strips and the
+  // peak header.
+  const auto wide = heatGridLayout(dist, 700, Platform::Mac, 15, 120.2);
+  EXPECT_EQ(wide.right, (HeatRightColumn{121, 12}));
+  EXPECT_EQ(wide.rows[1].right, QRectF(700 - 121, 47, 121, 20));
+  EXPECT_DOUBLE_EQ(wide.rows[1].strip.width(), 700 - 116 - 121 - 16);
+  EXPECT_DOUBLE_EQ(wide.cellSize, (447.0 - 46) / 24);
+  EXPECT_EQ(wide.peakHeader, QRectF(700 - 121, 0, 121, 15));
+  EXPECT_DOUBLE_EQ(wide.hourLabels.width(), 447);
+
   // The iPhone look: no space under the total, hour row 8 beyond the cells.
-  const auto p = heatGridLayout(dist, 390, Platform::Iphone, 0);
+  const auto p = heatGridLayout(dist, 390, Platform::Iphone, 0, 30);
   EXPECT_DOUBLE_EQ(p.rows[1].row.top(), 9 + 3 + p.rows[0].row.height() + 3);
   EXPECT_DOUBLE_EQ(p.hourLabels.left(), 26 + 8 - 8);
   EXPECT_DOUBLE_EQ(p.hourLabels.width(), 390 - 26 - 42 - 16 + 16);
 
   // Nothing to draw: the header alone.
-  const auto empty = heatGridLayout(model::Dist{}, 700, Platform::Mac, 14);
+  const auto empty = heatGridLayout(model::Dist{}, 700, Platform::Mac, 14, 0);
   EXPECT_TRUE(empty.rows.isEmpty());
   EXPECT_EQ(empty.columns, 12);
   EXPECT_DOUBLE_EQ(empty.height, 14);

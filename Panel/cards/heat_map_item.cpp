@@ -47,6 +47,7 @@ void HeatMapItem::setDist(model::Dist dist) {
     change_.run(changeMs_);
   }
   syncIcons();
+  measure();
   relayout();
   updateTip();
   emit distChanged();
@@ -82,7 +83,18 @@ double HeatMapItem::headerHeight() const {
   return QFontMetricsF(cardFont(kHeatSmallFont)).height();
 }
 
-HeatGridLayout HeatMapItem::layout() const { return heatGridLayout(dist_, width(), platform(), headerHeight()); }
+HeatGridLayout HeatMapItem::layout() const {
+  return heatGridLayout(dist_, width(), platform(), headerHeight(), widestRightText_);
+}
+
+const HeatTexts& HeatMapItem::texts() {
+  if (!texts_) texts_ = layoutHeatTexts(dist_, layout(), platform());
+  return *texts_;
+}
+
+// Once per distribution and look, not per width: the right column's texts
+// stay the same when the window is resized.
+void HeatMapItem::measure() { widestRightText_ = heatRightTextWidth(dist_, platform()); }
 
 void HeatMapItem::relayout() {
   texts_.reset();
@@ -97,6 +109,7 @@ void HeatMapItem::relayout() {
 }
 
 void HeatMapItem::lookChanged() {
+  measure();
   relayout();
   update();
 }
@@ -136,7 +149,6 @@ void HeatMapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 }
 
 void HeatMapItem::paint(QPainter* painter) {
-  const Platform pf = platform();
   const QColor tertiary = color(palette::tertiaryText);
   if (dist_.empty) {
     drawTextAt(*painter, QPointF(0, 0), *dist_.empty, cardFont(kHeatSmallFont), tertiary);
@@ -144,21 +156,20 @@ void HeatMapItem::paint(QPainter* painter) {
   }
   painter->setRenderHint(QPainter::Antialiasing);
   const HeatGridLayout g = layout();
-
-  if (!texts_) texts_ = layoutHeatTexts(dist_, g, pf);
+  const HeatTexts& laid = texts();
 
   // Badge plates and icons, then every text grouped by font and ink.
   painter->setPen(Qt::NoPen);
   painter->setBrush(color(palette::fillColor));
-  for (const QRectF& plate : texts_->badges) painter->drawRoundedRect(plate, texts_->badgeRadius, texts_->badgeRadius);
-  for (const auto& [row, square] : texts_->icons) {
+  for (const QRectF& plate : laid.badges) painter->drawRoundedRect(plate, laid.badgeRadius, laid.badgeRadius);
+  for (const auto& [row, square] : laid.icons) {
     if (row < int(icons_.size()) && icons_[row]) icons_[row]->paint(*painter, square, appearance());
   }
   const QColor inks[] = {color(palette::primaryText), color(palette::secondaryText), tertiary};
   int font = -1;
   int ink = -1;
-  for (const PlacedText& t : texts_->texts) {
-    if (t.font != font) painter->setFont(texts_->fonts[font = t.font]);
+  for (const PlacedText& t : laid.texts) {
+    if (t.font != font) painter->setFont(laid.fonts[font = t.font]);
     if (int(t.ink) != ink) painter->setPen(inks[ink = int(t.ink)]);
     painter->drawStaticText(t.at, t.text);
   }

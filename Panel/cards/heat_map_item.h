@@ -46,6 +46,8 @@ class HeatMapItem : public CardItem {
   HeatHover& hover() { return hover_; }
   // The layout of the current width.
   HeatGridLayout layout() const;
+  // Its texts as they are drawn, laid out on first use.
+  const HeatTexts& texts();
   TipBoxItem* tip() { return &tip_; }
 
   void paint(QPainter* painter) override;
@@ -65,6 +67,7 @@ class HeatMapItem : public CardItem {
   void hoverLeaveEvent(QHoverEvent* event) override;
 
  private:
+  void measure();
   void relayout();
   void pointerAt(std::optional<QPointF> point);
   void updateTip();
@@ -81,6 +84,7 @@ class HeatMapItem : public CardItem {
   bool appeared_ = false;
   Progress change_;
   StripImages strips_;
+  double widestRightText_ = 0;  // of the current distribution and look
   std::optional<HeatTexts> texts_;  // of the current layout; none: to be laid out
   HeatHover hover_;
   TipBoxItem tip_;

@@ -66,7 +66,33 @@ class Builder {
   QList<QFontMetricsF> metrics_;
 };
 
+// Between a row's sum and its peak.
+constexpr double kPeakSpacing = 5;
+
+QString shownSum(const model::DistRow& row, Platform platform) {
+  return platform == Platform::Iphone ? hoursText(row.sum) : row.sum;
+}
+
+QFont::Weight sumWeight(bool total) { return total ? QFont::DemiBold : QFont::Normal; }
+
 }  // namespace
+
+double heatRightTextWidth(const model::Dist& dist, Platform platform) {
+  if (dist.empty) return 0;
+  HeatTexts scratch;
+  Builder b(scratch);
+  const bool mac = platform == Platform::Mac;
+  const int small = b.font(kHeatSmallFont);
+  double widest = mac ? b.fit(dist.peakHeader, small).size().width() : 0;
+  const auto rows = heatRows(dist);
+  for (int i = 0; i < rows.size(); ++i) {
+    const int sumFont = b.font(kHeatSmallFont, sumWeight(dist.total && i == 0));
+    double width = b.fit(shownSum(*rows[i], platform), sumFont).size().width();
+    if (mac) width += kPeakSpacing + b.fit(rows[i]->peak, small).size().width();
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
 
 HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Platform platform) {
   HeatTexts out;
@@ -85,8 +111,12 @@ HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Plat
           label.anchor == HourLabel::Anchor::BottomCentre ? QPointF(at.x() - size.width() / 2, at.y() - size.height())
                                                           : QPointF(at.x(), at.y() - size.height() / 2));
   }
+  // The right column's texts, smaller where it could not grow enough for
+  // them, the space between sum and peak with them.
+  const int rightFont = b.font(g.right.fontSize);
+  const double peakSpacing = kPeakSpacing * g.right.fontSize / kHeatSmallFont;
   if (platform == Platform::Mac) {
-    b.addRight(dist.peakHeader, b.font(kHeatSmallFont), Ink::Tertiary, g.peakHeader.right(), g.peakHeader.center().y(),
+    b.addRight(dist.peakHeader, rightFont, Ink::Tertiary, g.peakHeader.right(), g.peakHeader.center().y(),
                g.peakHeader.width());
   }
 
@@ -137,10 +167,9 @@ HeatTexts layoutHeatTexts(const model::Dist& dist, const HeatGridLayout& g, Plat
     // The sum (in hours on the iPhone look) and, on the Mac look, the peak.
     double right = box.right.right();
     if (platform == Platform::Mac) {
-      right -= b.addRight(r.peak, b.font(kHeatSmallFont), Ink::Tertiary, right, centre, box.right.width()) + 5;
+      right -= b.addRight(r.peak, rightFont, Ink::Tertiary, right, centre, box.right.width()) + peakSpacing;
     }
-    const QString sum = platform == Platform::Iphone ? hoursText(r.sum) : r.sum;
-    b.addRight(sum, b.font(kHeatSmallFont, box.total ? QFont::DemiBold : QFont::Normal),
+    b.addRight(shownSum(r, platform), b.font(g.right.fontSize, sumWeight(box.total)),
                box.total ? Ink::Primary : Ink::Secondary, right, centre, right - box.right.left());
   }
 

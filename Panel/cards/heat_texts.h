@@ -2,7 +2,8 @@
 // (a new distribution, width or look), so a paint only draws finished glyph
 // runs: measuring and eliding hundreds of labels, sums and peaks on every
 // paint would take most of a frame for a long map. Also the badge plates
-// and icon squares of the label column.
+// and icon squares of the label column, and the room the right column's
+// texts want.
 #pragma once
 
 #include <QFont>
@@ -34,6 +35,12 @@ struct HeatTexts {
   double badgeRadius = 0;
   QList<std::pair<int, QRectF>> icons;  // row index and the icon's square
 };
+
+// The widest text of the right column as it lays out at kHeatSmallFont: a
+// row's sum (in hours on the iPhone look) and, on the Mac look, the space
+// and its peak after it, or the peak header. 0 when only the `empty` text
+// shows.
+double heatRightTextWidth(const model::Dist& dist, Platform platform);
 
 // The texts of `dist` laid out in `grid` on the look `platform`: the hour
 // labels and peak header, then per row the label column (the total's label,
