@@ -33,7 +33,8 @@ std::string outcome(const Program& program, std::vector<std::string_view> args) 
   for (const std::string& a : parsed->arguments()) text += "[" + a + "]";
   for (std::string_view option : {"--weeks", "--dark", "-s", "--out"}) {
     if (!parsed->has(option)) continue;
-    text += " " + std::string(option);
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    text.append(" ").append(option);
     for (const std::string& v : parsed->values(option)) text += "=" + v;
   }
   for (const std::string& a : parsed->ignored()) text += " ignored:" + a;
