@@ -112,6 +112,8 @@ std::expected<Arguments, Stop> parse(const Program& program, std::span<const std
     const std::string_view arg = args[i];
     if (options_ended || !is_option(arg)) {
       if (out.arguments_.size() < program.arguments.size()) {
+        const std::string_view name = program.arguments[out.arguments_.size()];
+        if (arg.empty()) return std::unexpected(refused(std::string("empty argument for ").append(name)));
         out.arguments_.emplace_back(arg);
       } else if (program.extra_arguments == Unknown::kIgnore) {
         out.ignored_.emplace_back(arg);
@@ -152,6 +154,9 @@ std::expected<Arguments, Stop> parse(const Program& program, std::span<const std
         if (i + 1 >= args.size() || looks_like_option(args[i + 1])) return std::unexpected(refused(needs));
         given.values.emplace_back(args[++i]);
       }
+    }
+    for (const std::string& value : given.values) {
+      if (value.empty()) return std::unexpected(refused("empty value for option " + quoted(name)));
     }
     out.given_.push_back(std::move(given));
   }
