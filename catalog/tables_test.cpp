@@ -1,6 +1,7 @@
 #include "catalog/tables.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <optional>
 #include <span>
@@ -30,7 +31,8 @@ std::vector<std::string> near_misses(std::string_view key) {
     }
   }
   out.push_back(std::string(key) + "x");
-  out.push_back(" " + std::string(key));
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  out.push_back(fmt::format(" {}", key));
   if (!key.empty()) out.emplace_back(key.substr(0, key.size() - 1));
   return out;
 }

@@ -3,6 +3,7 @@
 // gives.
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <random>
@@ -203,7 +204,8 @@ TEST_F(Restitch, RandomTicksMatchStitchingEverythingAtOnce) {
   std::vector<std::pair<std::string, History>> checked;
 
   for (int trial = 0; trial < 300; ++trial) {
-    const std::string device = "t" + std::to_string(trial);
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    const std::string device = fmt::format("t{}", trial);
     std::vector<FocusEvent> events;
     const int n = 4 + pick(30);
     for (int i = 0; i < n; ++i) {

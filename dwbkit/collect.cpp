@@ -31,12 +31,13 @@ std::string CollectReport::to_json_text() const { return util::json::write(to_js
 
 namespace {
 
-// The complete report: what the history holds now, and the tick's time.
-CollectReport counted(CollectReport report, collector::store::Store& store, Clock::time_point started) {
+// Completes the report: what the history holds now, and the tick's time.
+// (Filled in place: moving the report through a parameter makes GCC 12 warn
+// falsely that its optional error may be used uninitialized, GCC bug 80635.)
+void count(CollectReport& report, collector::store::Store& store, Clock::time_point started) {
   auto counts = store.counts();
   report.stored = CollectReport::Stored{counts ? counts->focus : 0, counts ? counts->intervals : 0};
   report.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-  return report;
 }
 
 // The tick; `kit_of` is called only once discovery has succeeded, so a
@@ -71,7 +72,8 @@ CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
     // stored this time, and the next tick tries again. Counting needs no
     // write lock.
     report.error = store_error(write.error());
-    return counted(std::move(report), *kit.store(), started);
+    count(report, *kit.store(), started);
+    return report;
   }
   collector::store::Store& store = **write;
   // Files stored whole by an earlier tick of this process and unchanged
@@ -125,7 +127,8 @@ CollectReport tick(const collector::discover::Biome& biome, KitOf kit_of) {
     report.error = std::nullopt;
     return report;
   }
-  return counted(std::move(report), store, started);
+  count(report, store, started);
+  return report;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <absl/time/time.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <map>
@@ -215,7 +216,8 @@ TEST(HistoryReadsDifferential, StatusAsBefore) {
       const auto rows =
           probe.rows(std::string("SELECT ") + aggregate + " FROM interval i JOIN device d ON d.id = i.device WHERE d.kind = '" + kind + "'");
       if (rows.empty() || rows[0][0] == "NULL") return std::string("null");
-      return "\"" + store_time_text(floor_to_ms(std::stoll(rows[0][0]))) + "\"";
+      // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+      return fmt::format("\"{}\"", store_time_text(floor_to_ms(std::stoll(rows[0][0]))));
     };
     return "{\"latest_ios\":" + latest("MAX(i.start_us)", "ios") + ",\"latest_mac\":" + latest("MAX(i.end_us)", "mac") + "}";
   };

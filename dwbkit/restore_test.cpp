@@ -172,7 +172,9 @@ TEST_F(RestoreTest, OutboxDaysRestoreIntoAnotherHistory) {
     entry.emplace("kind", *f.find("kind"));
     entry.emplace("day", *f.find("day"));
     entry.emplace("blob", *f.find("blob"));
-    days += (days.empty() ? "" : ",") + util::json::write(Value(std::move(entry)));
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  
+    days.append(days.empty() ? "" : ",").append(util::json::write(Value(std::move(entry))));
   }
   collected("local", "mac", kD + 10);
   EXPECT_EQ(run_text(R"({"now_ms":)" + std::to_string((kD + 10) * kMsPerDay) + R"(,"days":[)" + days + "]}"),

@@ -1,6 +1,7 @@
 #include "dwbkit/settings_files.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <atomic>
 #include <set>
@@ -205,10 +206,12 @@ TEST(SettingsFiles, FifosReadAsEmptyMapsWithoutWaiting) {
     ::alarm(20);
     std::string got = f.ask("/api/overrides").body;
     const Reply exported = f.ask("/api/export-history");
-    got += " " + std::to_string(exported.status);
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  
+    got += fmt::format(" {}", exported.status);
     auto params = outbox::parse_params(R"({"mac_id":"M1"})");
     const auto page = outbox::pending(*params, KitRef(*f.kit));
-    got += " " + std::to_string(page.find("records")->as_array().size());
+    got += fmt::format(" {}", page.find("records")->as_array().size());
     return got;
   });
   ASSERT_TRUE(out) << out.error();

@@ -1,6 +1,7 @@
 // What a resolve run keeps when lookups, downloads or tools fail, and how
 // runs behave when several callers meet.
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <future>
 #include <latch>
@@ -87,7 +88,8 @@ TEST_F(ResolveFailures, ANetworkThatNeverAnswersCostsOneRunAndIsHeldFromMemory) 
   std::vector<std::string> store_ids;  // two batches
   for (int i = 0; i < 45; ++i) {
     store_ids.push_back("com.example.u" + std::to_string(i));
-    store.add_app(store_ids.back(), "U" + std::to_string(i), "Games");
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    store.add_app(store_ids.back(), fmt::format("U{}", i), "Games");
   }
   const std::vector<std::string> built_in = {
       "com.apple.InCallService", "com.apple.mobilephone", "com.apple.MobileSMS", "com.apple.mobilesafari",
@@ -236,7 +238,8 @@ TEST_F(ResolveFailures, ConcurrentCallersWithABlockedPool) {
   std::vector<std::string> ids;
   for (int i = 0; i < 16; ++i) {
     ids.push_back("com.example.c" + std::to_string(i));
-    store.add_app(ids.back(), "C" + std::to_string(i), "Games");
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    store.add_app(ids.back(), fmt::format("C{}", i), "Games");
     store.set_reply("/art/" + ids.back() + ".png", Reply{200, "art", {}, 40ms, false});
   }
   util::ThreadPool blocked(2);

@@ -1,6 +1,7 @@
 // Resolve runs against the fake store, fake bundles and the real icon
 // converter.
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <atomic>
 #include <future>
@@ -70,7 +71,8 @@ TEST_F(ResolveRun, ProgressRisesDuringARunAndReturnsToZero) {
   for (int i = 0; i < 290; ++i) ids.push_back("com.example.p" + std::to_string(i));
   for (int i = 0; i < 10; ++i) {
     std::string id = "com.example.mac" + std::to_string(i);
-    mac_app("M" + std::to_string(i) + ".app", {{"CFBundleIdentifier", id}});
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    mac_app(fmt::format("M{}.app", i), {{"CFBundleIdentifier", id}});
     ids.push_back("mac:" + id);
   }
   store.set_lookup_hook([](const testing::RecordedRequest&) -> std::optional<Reply> {

@@ -64,17 +64,19 @@ std::expected<std::string, std::string> read_and_close(int fd, const std::filesy
   return out;
 }
 
-// A name no other writer chose: 64 random bits in hex.
-std::string random_suffix() {
+// What makes a name no other writer chose: ".", 64 random bits in hex and
+// ".tmp". (Appended piece by piece: GCC 12 warns falsely, -Wrestrict, GCC bug
+// 105651, on "." + a std::string temporary.)
+std::string temporary_suffix() {
   static thread_local std::mt19937_64 bits{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
                                            std::random_device{}()};
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t v = bits();
-  std::string out(kRandomHexDigits, '0');
-  for (char& c : out) {
-    c = kHex[v & 15];
-    v >>= 4;
-  }
+  std::string out;
+  out.reserve(kTemporarySuffixBytes);
+  out += '.';
+  for (std::size_t i = 0; i < kRandomHexDigits; ++i, v >>= 4) out += kHex[v & 15];
+  out += kTemporaryExtension;
   return out;
 }
 
@@ -83,7 +85,7 @@ std::string random_suffix() {
 int create_temporary(int dir, const std::filesystem::path& path, std::filesystem::path& tmp) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     tmp = path;
-    tmp += "." + random_suffix() + kTemporaryExtension;
+    tmp += temporary_suffix();
     int fd = ::openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -12,7 +12,14 @@ constexpr std::string_view kHelp = "--help";
 constexpr std::size_t kHelpWidth = 96;  // the about paragraphs' width: option help wraps at it
 constexpr std::string_view kHelpShort = "-h";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built by appending, as the usage and help below are: where a literal
+// stood before a std::string temporary there, GCC 12 warned falsely at -O2
+// and up (-Wrestrict, GCC bug 105651).
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out.append(text).push_back('\'');
+  return out;
+}
 
 // How many values an option takes: the words of its value text.
 std::size_t value_count(const Option& option) {
@@ -48,7 +55,7 @@ std::string spelling(const Option& option) {
     const bool alias_first = option.alias.size() < option.name.size();
     text = alias_first ? std::string(option.alias) + ", " + text : text + ", " + std::string(option.alias);
   }
-  if (!option.value.empty()) text += " " + std::string(option.value);
+  if (!option.value.empty()) text.append(" ").append(option.value);
   return text;
 }
 
@@ -105,6 +112,8 @@ std::expected<Arguments, Stop> parse(const Program& program, std::span<const std
     const std::string_view arg = args[i];
     if (options_ended || !is_option(arg)) {
       if (out.arguments_.size() < program.arguments.size()) {
+        const std::string_view name = program.arguments[out.arguments_.size()];
+        if (arg.empty()) return std::unexpected(refused(std::string("empty argument for ").append(name)));
         out.arguments_.emplace_back(arg);
       } else if (program.extra_arguments == Unknown::kIgnore) {
         out.ignored_.emplace_back(arg);
@@ -146,6 +155,9 @@ std::expected<Arguments, Stop> parse(const Program& program, std::span<const std
         given.values.emplace_back(args[++i]);
       }
     }
+    for (const std::string& value : given.values) {
+      if (value.empty()) return std::unexpected(refused("empty value for option " + quoted(name)));
+    }
     out.given_.push_back(std::move(given));
   }
   if (out.arguments_.size() < program.required) {
@@ -165,7 +177,7 @@ std::string usage(const Program& program) {
   for (std::size_t i = 0; i < std::max<std::size_t>(program.forms.size(), 1); ++i) {
     text += i == 0 ? "usage: " : "       ";
     text += program.name;
-    if (i < program.forms.size() && !program.forms[i].empty()) text += " " + std::string(program.forms[i]);
+    if (i < program.forms.size() && !program.forms[i].empty()) text.append(" ").append(program.forms[i]);
     text += "\n";
   }
   return text;
@@ -173,7 +185,7 @@ std::string usage(const Program& program) {
 
 std::string help(const Program& program) {
   std::string text = usage(program);
-  if (!program.about.empty()) text += "\n" + std::string(program.about) + "\n";
+  if (!program.about.empty()) text.append("\n").append(program.about).append("\n");
   std::vector<std::pair<std::string, std::string_view>> rows;
   for (const Option& option : program.options) rows.emplace_back(spelling(option), option.help);
   rows.emplace_back("-h, --help", "print this help and exit");
@@ -190,7 +202,7 @@ std::string help(const Program& program) {
       const std::size_t end = std::min(right.find(' ', at), right.size());
       const std::string_view word = right.substr(at, end - at);
       if (column > indent && column + 1 + word.size() > kHelpWidth) {
-        line += "\n" + std::string(indent, ' ');
+        line.append("\n").append(indent, ' ');
         column = indent;
       } else if (column > indent) {
         line += ' ';

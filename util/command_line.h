@@ -9,7 +9,10 @@
 // an argument. An option's value is the next argument ("--weeks 2") or, for
 // an option of one value, follows "=" ("--weeks=2"). A value that looks like
 // an option ("--data --bogus") is refused, a negative number aside: the "="
-// form takes any value as it is. Each option may be given once.
+// form takes any value as it is. Each option may be given once. Neither an
+// argument nor a value may be empty ("", "--out="): the programs' arguments
+// and values name folders, files and words, and an empty one, most often an
+// unset shell variable, would be taken for the current folder.
 #pragma once
 
 #include <cstddef>

@@ -33,7 +33,8 @@ std::string outcome(const Program& program, std::vector<std::string_view> args) 
   for (const std::string& a : parsed->arguments()) text += "[" + a + "]";
   for (std::string_view option : {"--weeks", "--dark", "-s", "--out"}) {
     if (!parsed->has(option)) continue;
-    text += " " + std::string(option);
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+    text.append(" ").append(option);
     for (const std::string& v : parsed->values(option)) text += "=" + v;
   }
   for (const std::string& a : parsed->ignored()) text += " ignored:" + a;
@@ -78,6 +79,14 @@ TEST(CommandLine, ParsesWhatTheProgramKnowsAndRefusesTheRest) {
       {{"home", "--dark=yes"}, "refused: option '--dark' takes no value"},
       {{"home", "--weeks", "1", "--weeks", "2"}, "refused: option '--weeks' given twice"},
       {{"home", "-o", "a", "--out", "b"}, "refused: option '--out' given twice"},
+      // Nothing taken is empty: "" would be the current folder.
+      {{""}, "refused: empty argument for HOME"},
+      {{"home", ""}, "refused: empty argument for DAY"},
+      {{"--", ""}, "refused: empty argument for HOME"},
+      {{"home", "--out", ""}, "refused: empty value for option '--out'"},
+      {{"home", "--out="}, "refused: empty value for option '--out'"},
+      {{"home", "--weeks="}, "refused: empty value for option '--weeks'"},
+      {{"home", "-s", "format", ""}, "refused: empty value for option '-s'"},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -90,6 +99,7 @@ TEST(CommandLine, IgnoresWhatAProgramSaysItIgnores) {
   Program server{.name = "server", .unknown_options = Unknown::kIgnore, .extra_arguments = Unknown::kIgnore};
   EXPECT_EQ(outcome(server, {"--stdio", "x", "-v"}), " ignored:--stdio ignored:x ignored:-v");
   EXPECT_EQ(outcome(server, {"--stdio", "--help"}), "help");
+  EXPECT_EQ(outcome(server, {""}), " ignored:");  // an empty argument it takes no more than any other
   // Arguments ignored, unknown options still refused (a desktop entry's files).
   Program app{.name = "app", .options = {{.name = "--replace"}}, .extra_arguments = Unknown::kIgnore};
   EXPECT_EQ(outcome(app, {"file:///a", "--replace"}), " ignored:file:///a");
@@ -110,7 +120,6 @@ TEST(CommandLine, NumbersAreWholeAndInRange) {
       {{"h", "--weeks", "2x"}, std::unexpected("--weeks must be a whole number from 1 to 520, not '2x'")},
       {{"h", "--weeks", "+2"}, std::unexpected("--weeks must be a whole number from 1 to 520, not '+2'")},
       {{"h", "--weeks", " 2"}, std::unexpected("--weeks must be a whole number from 1 to 520, not ' 2'")},
-      {{"h", "--weeks="}, std::unexpected("--weeks must be a whole number from 1 to 520, not ''")},
       {{"h", "--weeks", "99999999999999999999"},
        std::unexpected("--weeks must be a whole number from 1 to 520, not '99999999999999999999'")},
   };

@@ -92,7 +92,9 @@ TEST(CardsInTheBody, TheIphoneLegendTakesTheFirstArrangementThatFits) {
   auto doc = dashboardView();
   util::json::Array legend;
   for (const char* name : {"Productivity & Finance", "Entertainment", "Social Networking", "Other"}) {
-    legend.push_back(util::json::Object{{"name", name}, {"color", nullptr}, {"value", "12h 30m / 45%"}});
+    // Made in place: moving a Value temporary in makes GCC 12 warn falsely
+    // (-Wmaybe-uninitialized, GCC bug 80635).
+    legend.emplace_back(util::json::Object{{"name", name}, {"color", nullptr}, {"value", "12h 30m / 45%"}});
   }
   set(doc, {"dash"}, "legend", legend);
   HarnessOptions options;

@@ -96,7 +96,11 @@ std::expected<Value, DataAdapter::Failure> DataAdapter::get(std::string_view pat
   const HostReply reply = host.get(path);
   if (reply.status != 200) return std::unexpected(failure(reply));
   auto parsed = util::json::parse(reply.body);
-  return parsed ? std::move(*parsed) : Value();
+  // A body that is not JSON reads as null. (Two returns: a conditional
+  // expression's temporary makes GCC 12 warn falsely, -Wmaybe-uninitialized,
+  // GCC bug 80635.)
+  if (!parsed) return Value();
+  return std::move(*parsed);
 }
 
 std::string DataAdapter::query(const std::vector<std::pair<std::string, std::string>>& items) {

@@ -1,6 +1,7 @@
 #include "Panel/core/panel_core.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -122,7 +123,8 @@ TEST_F(PanelCoreTest, ReplyForms) {
   };
   const std::vector<Row> rows{
       {effects({render(1)}), true},
-      {"[" + render(1) + "]", true},
+      // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+      {fmt::format("[{}]", render(1)), true},
       {R"({"err":"x"})", false},
       {R"({"error":"y"})", false},
       {R"({"err":5})", false},

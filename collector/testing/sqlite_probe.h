@@ -89,8 +89,13 @@ class SqliteProbe {
         snprintf(buf, sizeof buf, "%.17g", sqlite3_column_double(stmt, i));
         return buf;
       }
-      default:
-        return "'" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))) + "'";
+      default: {
+        // Appended: GCC 12 warns falsely on "'" + a std::string temporary
+        // (-Wrestrict, GCC bug 105651).
+        std::string text = "'";
+        text.append(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))).push_back('\'');
+        return text;
+      }
     }
   }
 

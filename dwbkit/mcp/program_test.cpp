@@ -3,6 +3,7 @@
 // in the middle of a call, a closed output, the default data folder, and the
 // known day's figures worked out here from the uses the fixture wrote.
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <signal.h>
 
@@ -169,10 +170,12 @@ TEST_F(ProgramTest, KnownDayFiguresAsWorkedOutFromItsUses) {
                           std::to_string(ranked.size()) + "):";
   for (std::size_t i = 0; i < ranked.size(); ++i) {
     const std::string& name = ranked[i].second;
-    const std::size_t at = day_text.find("\n" + std::to_string(i + 1) + ". " + name + " ");
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  
+    const std::size_t at = day_text.find(fmt::format("\n{}. {} ", i + 1, name));
     ASSERT_NE(at, std::string::npos) << name << "\n" << day_text;
     const std::string line = day_text.substr(at + 1, day_text.find('\n', at + 1) - at - 1);
-    EXPECT_TRUE(line.ends_with(" " + minutes_text(seconds[name]))) << line;
+    EXPECT_TRUE(line.ends_with(fmt::format(" {}", minutes_text(seconds[name])))) << line;
   }
   EXPECT_NE(day_text.find(most_used), std::string::npos) << day_text;
 

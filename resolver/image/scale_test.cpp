@@ -9,7 +9,10 @@ Rgba filled(std::uint32_t w, std::uint32_t h, std::array<std::uint8_t, 4> px) {
   Rgba img;
   img.width = w;
   img.height = h;
-  for (std::uint32_t i = 0; i < w * h; ++i) img.pixels.insert(img.pixels.end(), px.begin(), px.end());
+  // Set in place, not inserted pixel by pixel: GCC 12 warns falsely on that
+  // (-Wstringop-overflow, GCC bugs 106199 and 100366).
+  img.pixels.resize(std::size_t{w} * h * 4);
+  for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = px[i % 4];
   return img;
 }
 

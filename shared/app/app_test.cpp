@@ -1,6 +1,7 @@
 #include "shared/app/app.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <string>
@@ -26,7 +27,8 @@ constexpr std::string_view kNoEvents = R"({"now_ms":1,"result":{"kind":"events",
 
 // {"now_ms":now,"result":{"kind":"hourTotals","totals":…}} with `entries` in hour 0.
 std::string totals_answer(double now, std::optional<double> first_ms, std::string_view entries = "") {
-  std::string hours = "[" + std::string(entries) + "]";
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  std::string hours = fmt::format("[{}]", entries);
   for (int h = 1; h < 24; ++h) hours += ",[]";
   return R"({"now_ms":)" + std::to_string(static_cast<long long>(now)) +
          R"(,"result":{"kind":"hourTotals","totals":{"hours":[)" + hours + R"(],"days":1,"first_ms":)" +

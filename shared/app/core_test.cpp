@@ -1,6 +1,7 @@
 #include "shared/app/core.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <set>
 #include <string>
@@ -166,7 +167,9 @@ TEST(Core, CounterWrapsAndSkipsIdsStillPending) {
       R"({"id":%4,"effect":{"Timer":{"ms":500.0}}})";
   auto numbered = [&](int first) {
     std::string out = "[" + fetch_requests + "]";
-    for (int i = 1; i <= 4; ++i) out.replace(out.find("%" + std::to_string(i)), 2, std::to_string(first + i - 1));
+  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
+  
+    for (int i = 1; i <= 4; ++i) out.replace(out.find(fmt::format("%{}", i)), 2, std::to_string(first + i - 1));
     return out;
   };
   // Ids 1..4 stay pending; the Render of id 0 does not.

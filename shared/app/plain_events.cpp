@@ -2,13 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "shared/app/event_times.h"
 #include "shared/app/plain_text.h"
@@ -193,7 +195,8 @@ struct KitTimes {
   }
 };
 
-// The kit's "YYYY-MM-DDTHH:MM:SS.ffffff+00:00" of a time KitTimes read.
+}  // namespace
+
 std::string kit_time_text(std::int64_t us) {
   std::int64_t days = us / kUsPerDay;
   std::int64_t rest = us % kUsPerDay;
@@ -203,12 +206,20 @@ std::string kit_time_text(std::int64_t us) {
   }
   const util::CivilDate date = util::civil_from_days(days);
   const std::int64_t seconds = rest / 1'000'000;
-  char text[33];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%06d+00:00", static_cast<int>(date.year), date.month,
-                date.day, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                static_cast<int>(seconds % 60), static_cast<int>(rest % 1'000'000));
-  return std::string(text, 32);
+  std::string text;
+  text.reserve(32);
+  const auto out = std::back_inserter(text);
+  if (date.year >= 0 && date.year <= 9999) {
+    fmt::format_to(out, "{:04}", date.year);
+  } else {
+    fmt::format_to(out, "{:+05}", date.year);  // "+10000", "-0001": a sign and at least four digits
+  }
+  fmt::format_to(out, "-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}+00:00", date.month, date.day, seconds / 3600,
+                 seconds / 60 % 60, seconds % 60, rest % 1'000'000);
+  return text;
 }
+
+namespace {
 
 // Each event as its start's microseconds, its length and its key's number;
 // refuses (so that the reader starts again with OffsetSink) at the first

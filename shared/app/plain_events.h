@@ -63,6 +63,12 @@ class PlainEvents {
   std::vector<std::string> keys_;
 };
 
+// The kit's form of a start given as microseconds since 1970 (UTC):
+// "2024-03-05T21:00:00.123456+00:00". Years outside 0000..9999 carry a sign
+// and are written whole, as the kit writes them ("+10000-01-01T…",
+// "-0001-12-31T…").
+std::string kit_time_text(std::int64_t us);
+
 // Reads {"now_ms": number, "result": {"kind": "events", "events": [raw
 // events]}}, members in any order and white space anywhere JSON allows it,
 // to the very answer the general reader reads from it. Nothing when the text

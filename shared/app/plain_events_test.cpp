@@ -9,12 +9,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "shared/app/event_times.h"
 #include "shared/app/written_events.h"
+#include "util/civil_days.h"
 #include "util/json.h"
 
 namespace shared::app {
@@ -223,6 +225,27 @@ TEST(PlainEventsAnswer, KeepsTheKitsStartsAsNumbersAndLetsTheTextGo) {
     EXPECT_EQ(raw_events(EventsResult(events)), records);
     expect_same_uses(events, records);
   }
+}
+
+// Any microsecond, the years the kit's reader takes and those it leaves to the
+// general road alike, is written whole.
+TEST(PlainEventsAnswer, WritesEveryStartWhole) {
+  constexpr std::int64_t kDay = 86'400'000'000;
+  const struct {
+    std::int64_t us;
+    const char* text;
+  } cases[] = {
+      {0, "1970-01-01T00:00:00.000000+00:00"},
+      {-1, "1969-12-31T23:59:59.999999+00:00"},
+      {util::days_from_civil(0, 1, 1) * kDay, "0000-01-01T00:00:00.000000+00:00"},
+      {util::days_from_civil(10000, 1, 1) * kDay - 1, "9999-12-31T23:59:59.999999+00:00"},
+      {util::days_from_civil(10000, 1, 1) * kDay, "+10000-01-01T00:00:00.000000+00:00"},
+      {util::days_from_civil(0, 1, 1) * kDay - 1, "-0001-12-31T23:59:59.999999+00:00"},
+      {util::days_from_civil(-10000, 3, 1) * kDay + 1, "-10000-03-01T00:00:00.000001+00:00"},
+      {std::numeric_limits<std::int64_t>::max(), "+294247-01-10T04:00:54.775807+00:00"},
+      {std::numeric_limits<std::int64_t>::min(), "-290308-12-21T19:59:05.224192+00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit_time_text(c.us), c.text) << c.us;
 }
 
 // What writing the parse of `text` gives.

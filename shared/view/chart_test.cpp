@@ -1,6 +1,7 @@
 #include "shared/view/chart.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
@@ -117,7 +118,7 @@ TEST(Chart, DayViewOnTheMac) {
   EXPECT_EQ(c.avg, std::nullopt);
   ASSERT_EQ(c.bars.size(), 24u);
   for (std::size_t i = 0; i < 24; ++i) {
-    EXPECT_EQ(c.bars[i].label, (i < 10 ? "0" : "") + std::to_string(i));
+    EXPECT_EQ(c.bars[i].label, fmt::format("{:02}", i));
     EXPECT_EQ(c.bars[i].dim, i != 9) << i;
   }
   EXPECT_EQ(c.bars[9].parts, (std::vector<double>{1'800, 0, 0}));

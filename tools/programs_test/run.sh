@@ -8,7 +8,9 @@
 #
 # and in neither case anything written to the current folder, the home or the
 # data folder. dwb-mcp, which an MCP host starts, ignores what it does not
-# know and says so; Dwellbook leaves Qt's own options to Qt.
+# know and says so; Dwellbook leaves Qt's own options to Qt. A folder or file
+# given empty ("") is refused the same way (status 2, the usage, nothing
+# written).
 #
 #   run.sh PROGRAM...
 set -uo pipefail
@@ -36,7 +38,7 @@ run() {
   status=$?
   out="$(cat "$work/out")"
   err="$(cat "$work/err")"
-  echo "== $name $* (status $status)"
+  echo "== $name $(printf '%q ' "$@")(status $status)"
   [ -n "$out" ] && printf '%s\n' "$out" | sed 's/^/  out: /'
   [ -n "$err" ] && printf '%s\n' "$err" | sed 's/^/  err: /'
 }
@@ -109,6 +111,34 @@ for program in "$@"; do
       ;;
   esac
 done
+
+# An empty folder or file ("" where a variable was unset) is refused with the
+# usage before anything is written, given as an argument or as an option's
+# value. Each line: the program, what it is refused for, its command line.
+while IFS='|' read -r name message line; do
+  for program in "$@"; do
+    [ "$(basename "$program")" = "$name" ] || continue
+    eval "args=($line)"
+    run "$name" "$program" "${args[@]}"
+    [ "$status" -eq 2 ] && [[ "$err" == *"$name: $message"* ]] && [[ "$err" == *"usage: $name"* ]] ||
+      fail "$name $line: not refused for its $message"
+    [ -z "$out" ] || fail "$name $line: wrote to standard output"
+    wrote_nothing "$name $line"
+  done
+done <<'EOF'
+dwb-demo|empty argument for DEMO_DIR|""
+dwb-demo-home|empty argument for HOME|""
+dwb-demo-home|empty argument for HOME|-- ""
+dwb-demo-home|empty value for option '--samples'|home --samples ""
+dwb-mcp-fixture|empty argument for ROOT|""
+dwb-sips|empty argument for INPUT|"" --out out.png
+dwb-sips|empty value for option '--out'|icon.icns --out=
+dwb-serve|empty value for option '--data'|--data ""
+dwb-serve|empty value for option '--dist'|--dist "" --data data
+dwb-panel-snapshot|empty value for option '--out'|--data data --out ""
+dwb-mcpb|empty value for option '--out'|--server dwb-mcp --out ""
+dwb-cloud-sync|empty value for option '--records'|--data data --records "" --settings s.conf --machine-id id
+EOF
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
