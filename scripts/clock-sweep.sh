@@ -6,7 +6,7 @@
 # instant, under libfaketime (scripts/clock_sweep.py says how); the tests are
 # built without sanitizers (the `sweep` preset), which refuse a preloaded
 # library. Not part of scripts/test.sh: it runs the suite once per instant
-# (about N × 10 minutes on this machine's 8 cores).
+# (the ten below take about 14 minutes on 8 cores).
 #
 #   scripts/clock-sweep.sh                  every instant below
 #   scripts/clock-sweep.sh 'ZONE|WHEN' ...  those instants; WHEN as `date -d` reads it in ZONE
