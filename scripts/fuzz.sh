@@ -35,25 +35,51 @@ if ! command -v "$cxx" >/dev/null; then
 fi
 mkdir -p "$out"
 
-for src in "${targets[@]}"; do
-  name="$(basename "$src" .cpp)"   # segb_fuzz
-  short="${name%_fuzz}"            # segb
+# Builds every target first, as many at once as there are cores (each is one
+# single-threaded compiler run), then runs them one after another.
+build_one() {
+  local src="$1" name="$2"
+  local first_line second_line sources=() libs=()
   first_line="$(head -n 1 "$src")"
   if [[ ! "$first_line" =~ ^//[[:space:]]*fuzz-sources:(.*)$ ]]; then
-    echo "fuzz: $src must start with '// fuzz-sources: <sources...>'" >&2
-    exit 1
+    echo "fuzz: $src must start with '// fuzz-sources: <sources...>'"
+    return 1
   fi
   read -r -a sources <<<"${BASH_REMATCH[1]}"
-  libs=()
   second_line="$(sed -n 2p "$src")"
   if [[ "$second_line" =~ ^//[[:space:]]*fuzz-libs:(.*)$ ]]; then
     read -r -a libs <<<"${BASH_REMATCH[1]}"
   fi
-
-  echo "fuzz: building $name"
   # compat/ stands in for headers clang 14 cannot compile with libstdc++ 12.
   "$cxx" -std=c++2b -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -isystem compat -I. "$src" "${sources[@]}" "${libs[@]}" -o "$out/$name"
+}
+
+parallel="$(nproc)"
+declare -A build_pid
+for src in "${targets[@]}"; do
+  name="$(basename "$src" .cpp)"   # segb_fuzz
+  # Polled rather than `wait -n`, which would take the exit status that the
+  # wait for each build below reads.
+  while (($(jobs -rp | wc -l) >= parallel)); do sleep 0.2; done
+  echo "fuzz: building $name"
+  build_one "$src" "$name" >"$out/$name.build.log" 2>&1 &
+  build_pid[$name]=$!
+done
+failed=0
+for src in "${targets[@]}"; do
+  name="$(basename "$src" .cpp)"
+  if ! wait "${build_pid[$name]}"; then
+    cat "$out/$name.build.log" >&2
+    echo "fuzz: building $name FAILED" >&2
+    failed=1
+  fi
+done
+((failed == 0)) || exit 1
+
+for src in "${targets[@]}"; do
+  name="$(basename "$src" .cpp)"   # segb_fuzz
+  short="${name%_fuzz}"            # segb
 
   # New inputs go to a scratch corpus; the committed seeds stay as they are.
   scratch="$out/corpus/$short"
