@@ -172,8 +172,7 @@ TEST_F(RestoreTest, OutboxDaysRestoreIntoAnotherHistory) {
     entry.emplace("kind", *f.find("kind"));
     entry.emplace("day", *f.find("day"));
     entry.emplace("blob", *f.find("blob"));
-  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
-  
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
     days.append(days.empty() ? "" : ",").append(util::json::write(Value(std::move(entry))));
   }
   collected("local", "mac", kD + 10);

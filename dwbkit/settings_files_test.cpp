@@ -206,8 +206,7 @@ TEST(SettingsFiles, FifosReadAsEmptyMapsWithoutWaiting) {
     ::alarm(20);
     std::string got = f.ask("/api/overrides").body;
     const Reply exported = f.ask("/api/export-history");
-  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
-  
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
     got += fmt::format(" {}", exported.status);
     auto params = outbox::parse_params(R"({"mac_id":"M1"})");
     const auto page = outbox::pending(*params, KitRef(*f.kit));

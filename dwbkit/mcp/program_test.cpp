@@ -170,8 +170,7 @@ TEST_F(ProgramTest, KnownDayFiguresAsWorkedOutFromItsUses) {
                           std::to_string(ranked.size()) + "):";
   for (std::size_t i = 0; i < ranked.size(); ++i) {
     const std::string& name = ranked[i].second;
-  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
-  
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
     const std::size_t at = day_text.find(fmt::format("\n{}. {} ", i + 1, name));
     ASSERT_NE(at, std::string::npos) << name << "\n" << day_text;
     const std::string line = day_text.substr(at + 1, day_text.find('\n', at + 1) - at - 1);

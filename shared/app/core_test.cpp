@@ -167,8 +167,7 @@ TEST(Core, CounterWrapsAndSkipsIdsStillPending) {
       R"({"id":%4,"effect":{"Timer":{"ms":500.0}}})";
   auto numbered = [&](int first) {
     std::string out = "[" + fetch_requests + "]";
-  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
-  
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
     for (int i = 1; i <= 4; ++i) out.replace(out.find(fmt::format("%{}", i)), 2, std::to_string(first + i - 1));
     return out;
   };

@@ -211,8 +211,7 @@ TEST(ViewWrite, PickupsWithCountsAsIntegers) {
   std::string by_hour = "[0,0,0,0,0,0,0,0,0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0]";
   std::string tips = "[";
   for (std::size_t h = 0; h < 24; ++h) {
-  // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
-  
+    // GCC 12 warns falsely on "..." + a std::string temporary (-Wrestrict, GCC bug 105651).
     tips.append(h ? "," : "").append(R"({"title":")").append(std::to_string(h)).append(R"(","value":")");
     tips.append(std::to_string(p.by_hour[h])).append("\"}");
   }
