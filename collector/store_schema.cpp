@@ -10,12 +10,15 @@
 namespace collector::store {
 namespace {
 
-// Order matters: the write-ahead log first, then the tables. `interval` is
-// created without `source`, which migration adds (so old and new databases
-// end up alike, with `source` as the last column).
-constexpr const char* kSchema =
+// The write-ahead log comes first, outside any transaction (the journal mode
+// cannot change inside one).
+constexpr const char* kJournal =
     "PRAGMA journal_mode = WAL;\n"
-    "PRAGMA synchronous = NORMAL;\n"
+    "PRAGMA synchronous = NORMAL;\n";
+
+// `interval` is created without `source`, which migration adds (so old and
+// new databases end up alike, with `source` as the last column).
+constexpr const char* kTables =
     "CREATE TABLE IF NOT EXISTS info (\n"
     "  key TEXT PRIMARY KEY,\n"
     "  value INTEGER NOT NULL\n"
@@ -57,6 +60,12 @@ constexpr const char* kLongIndex =
 // Version of the stitching rules the stored intervals were built with.
 constexpr std::int64_t kStitchVersion = 2;
 
+// Every table and index the current schema names.
+constexpr const char* kSchemaObjects =
+    "SELECT COUNT(*) FROM sqlite_schema WHERE name IN "
+    "('info', 'device', 'focus', 'interval', 'interval_end', 'cloud_sent', 'interval_long')";
+constexpr std::int64_t kSchemaObjectCount = 7;
+
 Result<bool> interval_has_source(sqlite3* db) {
   auto stmt = sql::Statement::prepare(db, "PRAGMA table_info(interval)");
   if (!stmt) return std::unexpected(std::move(stmt.error()));
@@ -87,20 +96,39 @@ Result<void> set_stitch_version(sqlite3* db, std::int64_t version) {
   return stmt->run();
 }
 
-// Brings any earlier database up to the current schema and stitching rules.
+// Whether the database already has the whole current schema and stitching
+// rules: then opening it writes nothing and takes no write lock, so a reader
+// opening beside a long write does not wait for it.
+Result<bool> is_current(sqlite3* db) {
+  STORE_ASSIGN(auto objects, sql::Statement::prepare(db, kSchemaObjects));
+  STORE_ASSIGN(auto count, sql::single_optional_integer(objects));
+  if (count != kSchemaObjectCount) return false;
+  STORE_ASSIGN(bool has_source, interval_has_source(db));
+  if (!has_source) return false;
+  STORE_ASSIGN(auto version, stitch_version(db));
+  return version == kStitchVersion;
+}
+
+// Brings any earlier database up to the current schema and stitching rules,
+// in one transaction: a process killed part way leaves the file as it was
+// (on a first open: no table at all), never a schema that readers trip over.
+// The transaction takes the write lock first, since it reads the schema
+// before it changes it.
 Result<void> migrate(Store& store, sqlite3* db) {
-  if (auto r = sql::exec(db, kSchema); !r) return r;
-  auto has_source = interval_has_source(db);
-  if (!has_source) return std::unexpected(std::move(has_source.error()));
-  if (!*has_source) {
-    if (auto r = sql::exec(db, kAddSource); !r) return r;
+  STORE_TRY(sql::exec(db, kJournal));
+  STORE_ASSIGN(bool current, is_current(db));
+  if (current) return {};
+  STORE_ASSIGN(auto tx, sql::Transaction::begin(db, sql::Transaction::Lock::kImmediate));
+  STORE_TRY(sql::exec(db, kTables));
+  STORE_ASSIGN(bool has_source, interval_has_source(db));
+  if (!has_source) STORE_TRY(sql::exec(db, kAddSource));
+  STORE_TRY(sql::exec(db, kLongIndex));
+  STORE_ASSIGN(auto version, stitch_version(db));
+  if (version != kStitchVersion) {
+    STORE_TRY(store.restitch_all());
+    STORE_TRY(set_stitch_version(db, kStitchVersion));
   }
-  if (auto r = sql::exec(db, kLongIndex); !r) return r;
-  auto version = stitch_version(db);
-  if (!version) return std::unexpected(std::move(version.error()));
-  if (*version == kStitchVersion) return {};
-  if (auto r = store.restitch_all(); !r) return r;
-  return set_stitch_version(db, kStitchVersion);
+  return tx.commit();
 }
 
 // After every commit of this connection, with the frames the write-ahead log

@@ -188,9 +188,10 @@ void StatementCache::give_back(const char* text, Statement stmt) {
 
 // --- Transaction ------------------------------------------------------------
 
-Result<Transaction> Transaction::begin(sqlite3* db) {
+Result<Transaction> Transaction::begin(sqlite3* db, Lock lock) {
   const bool nested = sqlite3_get_autocommit(db) == 0;
-  if (auto r = exec(db, nested ? "SAVEPOINT store_call" : "BEGIN DEFERRED"); !r)
+  const char* text = nested ? "SAVEPOINT store_call" : lock == Lock::kImmediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED";
+  if (auto r = exec(db, text); !r)
     return std::unexpected(std::move(r.error()));
   return Transaction(db, nested);
 }

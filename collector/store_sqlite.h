@@ -147,7 +147,11 @@ class StatementCache {
 // failure undoes only its own part of the batch.
 class Transaction {
  public:
-  static Result<Transaction> begin(sqlite3* db);
+  // kImmediate takes the write lock at once, waiting for it like any
+  // statement: for a transaction that reads before it writes and must not
+  // find its snapshot outdated by another writer when it comes to write.
+  enum class Lock { kDeferred, kImmediate };
+  static Result<Transaction> begin(sqlite3* db, Lock lock = Lock::kDeferred);
   Transaction(Transaction&& other) noexcept
       : db_(std::exchange(other.db_, nullptr)), nested_(other.nested_) {}
   Transaction& operator=(Transaction&&) = delete;

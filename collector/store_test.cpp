@@ -130,6 +130,45 @@ TEST_F(StoreTest, AnOlderStitchMarkerRebuildsStitchedIntervalsAndKeepsRestoredOn
             (std::vector<std::vector<std::string>>{{"'local'", "NULL", "NULL"}, {"'p'", "'B'", "40"}}));
 }
 
+TEST_F(StoreTest, AMigrationThatFailsPartWayLeavesTheFileAsItWas) {
+  {
+    SqliteProbe db(path());
+    // An old layout whose rebuild fails on a focus time stored as text, after
+    // the missing tables and the `source` column were already made.
+    db.exec(
+        "CREATE TABLE info (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+        "INSERT INTO info VALUES ('stitch', 1);"
+        "CREATE TABLE device (id TEXT PRIMARY KEY, kind TEXT NOT NULL, open_bundle TEXT, open_cf REAL);"
+        "INSERT INTO device (id, kind) VALUES ('p', 'ios');"
+        "CREATE TABLE focus (device TEXT NOT NULL, cf REAL NOT NULL, bundle TEXT NOT NULL, fg INTEGER NOT NULL,"
+        "  PRIMARY KEY (device, cf, bundle, fg)) WITHOUT ROWID;"
+        "INSERT INTO focus VALUES ('p', 'later', 'A', 1);"
+        "CREATE TABLE interval (device TEXT NOT NULL, start_us INTEGER NOT NULL, end_us INTEGER NOT NULL,"
+        "  app TEXT NOT NULL, PRIMARY KEY (device, start_us, app)) WITHOUT ROWID;"
+        "INSERT INTO interval VALUES ('p', 10, 20, 'A');");
+  }
+  auto failed = Store::open(path());
+  ASSERT_FALSE(failed);
+  SqliteProbe db(path());
+  EXPECT_EQ(db.rows("SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name"),
+            (std::vector<std::vector<std::string>>{{"'device'"}, {"'focus'"}, {"'info'"}, {"'interval'"}}));
+  EXPECT_EQ(db.one("SELECT group_concat(name) FROM pragma_table_info('interval')"), "'device,start_us,end_us,app'");
+  EXPECT_EQ(db.rows("SELECT * FROM interval"), (std::vector<std::vector<std::string>>{{"'p'", "10", "20", "'A'"}}));
+  EXPECT_EQ(db.one("SELECT value FROM info WHERE key = 'stitch'"), "1");
+}
+
+TEST_F(StoreTest, OpeningACurrentHistoryWaitsForNoWriter) {
+  { Store store = open(); }
+  SqliteProbe writer(path());
+  // Another process in the middle of a write: an open that asked for the
+  // write lock would fail with "database is locked" after the busy timeout.
+  writer.exec("BEGIN IMMEDIATE");
+  auto store = Store::open(path());
+  ASSERT_TRUE(store) << store.error().message;
+  EXPECT_EQ(store->counts().value(), (Counts{0, 0}));
+  writer.exec("ROLLBACK");
+}
+
 TEST_F(StoreTest, OpenFailsWhereNoDatabaseCanBeCreated) {
   auto store = Store::open(dir_ / "missing" / "history.sqlite");
   ASSERT_FALSE(store);
