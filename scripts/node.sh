@@ -5,15 +5,18 @@
 #
 #   node.sh      prints the node's path; messages go to standard error
 #
-# The pinned test packages need the Node of `minimum` below or later (the MCP
-# Inspector and its undici, dwbkit/mcp/tests/package.json; npm refuses to
-# install them under an older one). The machine's `node` is used when it is
-# that new. Otherwise (Debian 12's is 18.20) the Node of `version` comes from
-# the npm registry's node-linux-<arch> package at that exact version: npm
-# fetches it (checking the registry's integrity hash), the tarball must have
-# the hash pinned here as well, and its node is unpacked once into
-# $DWB_NODE_CACHE (default dwellbook/node below $XDG_CACHE_HOME or ~/.cache),
-# outside the clone. That needs npm, and reaches nothing but the npm registry.
+# The pinned test packages need the Node of `node_minimum` or later
+# (scripts/node-pins.sh: the MCP Inspector and its undici,
+# dwbkit/mcp/tests/package.json; npm refuses to install them under an older
+# one). The machine's `node` is used when it is that new. Otherwise (Debian
+# 12's is 18.20) the Node of `node_version` comes from the npm registry's
+# node-linux-<arch> package at that exact version: npm fetches it (checking
+# the registry's integrity hash), the tarball and the node in it must have the
+# hashes pinned there as well, and its node is unpacked once into the user's
+# own cache (node_cache_dir), outside the clone. That needs npm, and reaches
+# nothing but the npm registry. The kept node is checked against its pinned
+# hash before it is run, on every call (and by scripts/run-node.sh before
+# every test runs it).
 #
 # DWB_NODE, when set, names the node to print instead, as it is: the tests
 # then run on that Node (an older one fails where a package needs more).
@@ -21,13 +24,7 @@ set -euo pipefail
 source "$(dirname "$0")/no-arguments.sh"
 no_arguments scripts/node.sh "no arguments; prints the node the JavaScript tests run, installing it when needed" "$@"
 
-minimum=22.19.0
-version=24.24.0
-case "$(uname -m)" in
-  x86_64) arch=x64 integrity=sha512-xYN4A7XAcYxmqIBttSk7fqc+bJzsZoID7vOkRt0Q15P21Sjc9NdoOQWk94YYs8LQNaCUhN7P0Kz0quC7Q6+/TA== ;;
-  aarch64) arch=arm64 integrity=sha512-pxQg6NSyNSbDkc/kp1M+AiVWL5piml+GwA7qVlho/cwdJ/7EHbxWGlyM4rnaDtsSN6opRIRQb3mt0tzoslDotQ== ;;
-  *) arch="" integrity="" ;;
-esac
+source "$(dirname "$0")/node-pins.sh"
 
 fail() {
   echo "node.sh: $1" >&2
@@ -48,45 +45,55 @@ fi
 machine="$(command -v node || true)"
 if [ -n "$machine" ]; then
   have="$("$machine" --version 2>/dev/null || true)"
-  if [ -n "$have" ] && at_least "${have#v}" "$minimum"; then
+  if [ -n "$have" ] && at_least "${have#v}" "$node_minimum"; then
     echo "$machine"
     exit 0
   fi
 fi
 
-[ -n "$arch" ] || fail "no Node package is pinned for $(uname -m); put node $minimum or later on PATH"
-cache="${DWB_NODE_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/dwellbook/node}"
-dir="$cache/node-v$version-linux-$arch"
-installed() { [ -x "$dir/bin/node" ] && [ "$("$dir/bin/node" --version 2>/dev/null)" = "v$version" ]; }
+[ -n "$node_arch" ] || fail "no Node package is pinned for $(uname -m); put node $node_minimum or later on PATH"
+cache="$(node_cache_dir)" || exit 1
+dir="$cache/$node_entry"
+# The kept node is run only once its hash is the pinned one, on every call:
+# a planted, damaged or half-unpacked one is removed and fetched anew.
+installed() { node_is_pinned "$dir/bin/node"; }
 if installed; then
   echo "$dir/bin/node"
   exit 0
 fi
 
 command -v npm >/dev/null ||
-  fail "npm not found (scripts/install-deps.sh installs it); it fetches Node $version for the JavaScript tests, which need $minimum or later"
+  fail "npm not found (scripts/install-deps.sh installs it); it fetches Node $node_version for the JavaScript tests, which need $node_minimum or later"
 # One install at a time (install-deps.sh and two build trees may ask at once);
 # the second finds the first's result.
-mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
 if installed; then
   echo "$dir/bin/node"
   exit 0
 fi
+if [ -e "$dir" ] || [ -L "$dir" ]; then
+  echo "node.sh: $dir does not hold the pinned Node $node_version (its node is missing or has another hash); fetching it anew" >&2
+  rm -rf -- "$dir"
+fi
+# What a fetch killed part way left behind (the lock is held: none is running).
+rm -rf -- "$cache"/.new-*
 
 work="$(mktemp -d "$cache/.new-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-echo "node.sh: fetching Node $version (node-linux-$arch) from the npm registry into $cache" >&2
-(cd "$work" && npm pack --silent --ignore-scripts "node-linux-$arch@$version" >/dev/null) ||
-  fail "npm could not fetch node-linux-$arch@$version"
-tarball="$work/node-linux-$arch-$version.tgz"
+echo "node.sh: fetching Node $node_version (node-linux-$node_arch) from the npm registry into $cache" >&2
+(cd "$work" && npm pack --silent --ignore-scripts "node-linux-$node_arch@$node_version" >/dev/null) ||
+  fail "npm could not fetch node-linux-$node_arch@$node_version"
+tarball="$work/node-linux-$node_arch-$node_version.tgz"
+[ -f "$tarball" ] || fail "npm left no node-linux-$node_arch-$node_version.tgz"
 command -v openssl >/dev/null || fail "openssl not found (scripts/install-deps.sh installs it)"
 got="sha512-$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)"
-[ "$got" = "$integrity" ] || fail "node-linux-$arch@$version has the hash $got, not the pinned $integrity"
+[ "$got" = "$node_integrity" ] ||
+  fail "node-linux-$node_arch@$node_version has the hash $got, not the pinned $node_integrity"
 tar -xzf "$tarball" -C "$work" package/bin/node package/LICENSE
-[ "$("$work/package/bin/node" --version 2>/dev/null)" = "v$version" ] ||
-  fail "the node of node-linux-$arch@$version does not run here"
-rm -rf "$dir"
+node_is_pinned "$work/package/bin/node" ||
+  fail "the node in node-linux-$node_arch@$node_version does not have the pinned hash"
+[ "$("$work/package/bin/node" --version 2>/dev/null)" = "v$node_version" ] ||
+  fail "the node of node-linux-$node_arch@$node_version does not run here"
 mv "$work/package" "$dir"
 echo "$dir/bin/node"
