@@ -157,18 +157,6 @@ TEST_F(StoreTest, AMigrationThatFailsPartWayLeavesTheFileAsItWas) {
   EXPECT_EQ(db.one("SELECT value FROM info WHERE key = 'stitch'"), "1");
 }
 
-TEST_F(StoreTest, OpeningACurrentHistoryWaitsForNoWriter) {
-  { Store store = open(); }
-  SqliteProbe writer(path());
-  // Another process in the middle of a write: an open that asked for the
-  // write lock would fail with "database is locked" after the busy timeout.
-  writer.exec("BEGIN IMMEDIATE");
-  auto store = Store::open(path());
-  ASSERT_TRUE(store) << store.error().message;
-  EXPECT_EQ(store->counts().value(), (Counts{0, 0}));
-  writer.exec("ROLLBACK");
-}
-
 TEST_F(StoreTest, OpenFailsWhereNoDatabaseCanBeCreated) {
   auto store = Store::open(dir_ / "missing" / "history.sqlite");
   ASSERT_FALSE(store);

@@ -319,7 +319,9 @@ TEST(CollectTick, RefusedShapes) {
       KitState kit(f.data, "us");
       auto report = collect(kit, f.home.biome());
       // What the refused tick kept is visible to the next reader.
-      auto counts = kit.store()->counts();
+      auto store = kit.store();
+      if (!store) return report.to_json_text() + " no history: " + store.open_failure().value().message;
+      auto counts = store->counts();
       return report.to_json_text() + " " + std::to_string(counts ? counts->focus : -1);
     });
     ASSERT_TRUE(out) << c.name << ": " << out.error();

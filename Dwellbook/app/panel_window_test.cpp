@@ -226,10 +226,13 @@ TEST(PanelWindow, ExportJsonOpensAClosedWindowFirstAndCopyJsonFindsNone) {
   rig.app->window().window()->close();
   ASSERT_TRUE(rig.spinUntil([&] { return rig.app->window().window() == nullptr; }));
 
-  rig.core->takeEvents();
   rig.app->run(Command::CopyJson);  // no window, no panel to copy
   rig.drain();
-  EXPECT_TRUE(rig.core->takeEvents().empty());
+  // Nothing asked of the core for it. (Events of the launch may still reach
+  // the core meanwhile, as late as a loaded machine delivers them.)
+  const auto& sent = rig.core->events();
+  EXPECT_EQ(std::find(sent.begin(), sent.end(), R"("CopyJson")"), sent.end());
+  EXPECT_TRUE(rig.desktop.clipboard.isEmpty());
 
   rig.app->run(Command::ExportJson);
   EXPECT_TRUE(rig.app->window().isVisible());

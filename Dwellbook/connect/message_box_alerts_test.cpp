@@ -34,7 +34,7 @@ TEST(MessageBoxAlerts, AnswersWithTheButtonChosen) {
     int chosen = -1;
     alerts.show({"Message", "Informative", c.buttons}, [&](int index) { chosen = index; });
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox()) != nullptr; })) << c.press;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox()) != nullptr; }, 60000)) << c.press;
     EXPECT_EQ(box->text(), "Message");
     EXPECT_EQ(box->informativeText(), "Informative");
     if (QString(c.press) == "Escape") {
@@ -44,7 +44,7 @@ TEST(MessageBoxAlerts, AnswersWithTheButtonChosen) {
         if (button->text() == c.press) button->click();
       }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen != -1; })) << c.press;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen != -1; }, 60000)) << c.press;
     EXPECT_EQ(chosen, c.chosen) << c.press;
     QTest::qWait(0);  // the box deletes itself
   }

@@ -367,7 +367,7 @@ TEST(OptionsMenuCopies, ThePanelsMenuAndTooltipFollowLightAndDark) {
     ASSERT_NE(tip, nullptr);
     QTest::mouseMove(&panel.window, QPoint(300, 300));
     QTest::mouseMove(&panel.window, panel.button->mapToScene(QPointF(15, 13)).toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 60000));
     expectGround(panel.window, tip->property("background").value<QQuickItem*>(), "tooltip");
 
     ASSERT_TRUE(panel.open());

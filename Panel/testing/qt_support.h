@@ -11,8 +11,10 @@
 namespace panel::testing {
 
 // Runs queued work on the main thread until `done` holds or `timeout`
-// passes; returns whether it holds.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// passes; returns whether it holds. It returns as soon as `done` holds: the
+// limit only bounds a failure, and is long enough for a loaded machine
+// running several suites at once under the sanitizers.
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 // Runs every call queued on the main thread, and those they queue, a few
 // rounds deep.
 void drainEvents();

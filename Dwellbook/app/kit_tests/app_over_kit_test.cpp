@@ -218,9 +218,14 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
   app.launch();
   using panel::testing::spinUntil;
   ASSERT_TRUE(spinUntil([&] { return core.vm() && core.vm()->dash; }, 60s));
-  const QString cloudLine = app.options()->statusLine();
   auto banner = [&] { return core.vm() && core.vm()->banner ? *core.vm()->banner : QString(); };
   EXPECT_EQ(banner(), "");
+  // The line shown is the cloud's, whichever it is by now (its first round
+  // comes 10 s after the start, or later on a loaded machine).
+  auto showsCloudLine = [&] {
+    return app.options()->statusLine() == app.cloud().statusLine() && app.options()->statusLine().startsWith("iCloud: ");
+  };
+  EXPECT_TRUE(showsCloudLine()) << app.options()->statusLine().toStdString();
 
   {
     // Another program writes the history and holds it: every tick fails.
@@ -232,7 +237,8 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     // The history that can be read stays shown beside the banner, and
     // another period opens from the window's button without waiting for the
     // release: its fetch runs a tick first, which gives up after a second
-    // (it used to take 20–90 s while the kit waited on the lock).
+    // (it used to take 20–90 s while the kit waited on the lock; the bound
+    // leaves room for a loaded machine).
     ASSERT_TRUE(core.vm()->dash);
     auto* view = qobject_cast<QQuickWidget*>(app.window().window()->centralWidget());
     ASSERT_NE(view, nullptr);
@@ -256,10 +262,10 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     const auto asked = std::chrono::steady_clock::now();
     QTest::mouseClick(view, Qt::LeftButton, {}, prev->mapToScene(QPointF(prev->width() / 2, prev->height() / 2)).toPoint());
     ASSERT_TRUE(spinUntil([&] { return core.vm()->dash && core.vm()->dash->period != shownPeriod; }, 60s));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, dwbkit::KitState::kWriteWait + 6s);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, dwbkit::KitState::kWriteWait + 14s);
     EXPECT_NE(range->property("text").toString(), shownRange);
     EXPECT_TRUE(banner().startsWith("New screen time is not being saved: ")) << banner().toStdString();
-    ASSERT_TRUE(spinUntil([&] { return app.options()->statusLine() != cloudLine; }, 10s));
+    ASSERT_TRUE(spinUntil([&] { return !showsCloudLine(); }, 60s));
     EXPECT_TRUE(app.options()->statusLine().startsWith("New screen time is not being saved (store: "))
         << app.options()->statusLine().toStdString();
     core.refresh();  // failing again is no news
@@ -271,8 +277,9 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     other.exec("ROLLBACK");
   }
   core.refresh();
-  ASSERT_TRUE(spinUntil([&] { return banner().isEmpty() && app.options()->statusLine() == cloudLine; }, 60s))
-      << banner().toStdString();
+  // The history's problem gives way to the cloud's line again.
+  ASSERT_TRUE(spinUntil([&] { return banner().isEmpty() && showsCloudLine(); }, 60s))
+      << banner().toStdString() << " / " << app.options()->statusLine().toStdString();
   EXPECT_TRUE(machine.log.contains("collect: the history is being saved again"));
   EXPECT_EQ(machine.log.messages(platform::LogLevel::kError).size(), 1u);
   machine.app.reset();

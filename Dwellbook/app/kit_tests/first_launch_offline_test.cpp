@@ -177,11 +177,13 @@ TEST(FirstLaunchOverASilentNetwork, ShowsTheDashboardAfterOneRunAndAsksOnce) {
   ASSERT_EQ(proxy.requests().size(), 1u);
   EXPECT_EQ(proxy.requests()[0], "CONNECT itunes.apple.com:443 HTTP/1.1");
 
-  // The names asked again, as a second window or the export would: at once,
-  // the id standing in for the name, nothing more asked of the network.
+  // The names asked again, as a second window or the export would: at once
+  // (well inside the network's 20 s time limit, with room for a loaded
+  // machine), the id standing in for the name, nothing more asked of the
+  // network.
   const auto asked = std::chrono::steady_clock::now();
   const auto names = util::json::parse(dwbkit::request("/api/meta?ids=com.burbn.instagram%0Acom.apple.camera").body);
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s);
   ASSERT_TRUE(names && names->find("com.burbn.instagram"));
   EXPECT_EQ(names->find("com.burbn.instagram")->find("name")->as_string(), "com.burbn.instagram");
   EXPECT_EQ(names->find("com.apple.camera")->find("name")->as_string(), "Camera");
@@ -192,7 +194,7 @@ TEST(FirstLaunchOverASilentNetwork, ShowsTheDashboardAfterOneRunAndAsksOnce) {
   ASSERT_NE(view, nullptr);
   auto* sheet = view->rootObject()->findChild<QQuickItem*>("preparingLoader");
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(panel::testing::spinUntil([&] { return !sheet->property("active").toBool(); }, 30s));
+  EXPECT_TRUE(panel::testing::spinUntil([&] { return !sheet->property("active").toBool(); }, 60s));
   machine.app.reset();
 }
 

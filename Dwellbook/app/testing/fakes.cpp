@@ -64,7 +64,7 @@ void FakeKitCalls::release() {
 
 bool FakeKitCalls::waitForCollects(int count) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 10s, [&] { return collects_ >= count; });
+  return changed_.wait_for(lock, 60s, [&] { return collects_ >= count; });
 }
 
 int FakeKitCalls::collects() const {

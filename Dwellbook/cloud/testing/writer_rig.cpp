@@ -27,7 +27,7 @@ WriterRig::~WriterRig() {
   folder.reset();
 }
 
-bool WriterRig::waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+bool WriterRig::waitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
 
 bool WriterRig::settle() {
   // Let queued requests (syncNow's) start their rounds before judging.

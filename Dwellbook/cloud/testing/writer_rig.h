@@ -42,7 +42,7 @@ struct WriterRig {
   std::filesystem::path zone() const { return records() / CloudWriter::kZone; }
   std::filesystem::path tempDir() const { return tmp.path() / "tmp"; }
 
-  // Processes queued calls until `done` holds; false after 10 s.
+  // Processes queued calls until `done` holds; false after 60 s.
   bool waitUntil(const std::function<bool()>& done);
   // Until the writer is idle and no answer is on its way.
   bool settle();

@@ -115,7 +115,7 @@ QObject* PanelCopy::popup() const { return button ? button->property("menu").val
 bool PanelCopy::open() {
   if (!button) return false;
   QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(15, 13)).toPoint());
-  return QTest::qWaitFor([this] { return popup()->property("opened").toBool(); });
+  return QTest::qWaitFor([this] { return popup()->property("opened").toBool(); }, 60000);
 }
 
 std::vector<RowView> PanelCopy::rows() const { return rowsOfPopup(popup()); }
