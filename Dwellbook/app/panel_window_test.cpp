@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
@@ -223,15 +225,17 @@ TEST(PanelWindow, ExportAndCopyCommands) {
 TEST(PanelWindow, ExportJsonOpensAClosedWindowFirstAndCopyJsonFindsNone) {
   AppRig rig;
   rig.launch();
-  rig.app->window().window()->close();
-  ASSERT_TRUE(rig.spinUntil([&] { return rig.app->window().window() == nullptr; }));
+  // Closed, and its content gone with it: the window is let go at once and
+  // deleted on a later turn of the event loop, which a loaded machine may
+  // not have reached yet.
+  QPointer<QMainWindow> closing = rig.app->window().window();
+  closing->close();
+  ASSERT_TRUE(rig.spinUntil([&] { return rig.app->window().window() == nullptr && closing.isNull(); }));
 
+  rig.core->takeEvents();
   rig.app->run(Command::CopyJson);  // no window, no panel to copy
   rig.drain();
-  // Nothing asked of the core for it. (Events of the launch may still reach
-  // the core meanwhile, as late as a loaded machine delivers them.)
-  const auto& sent = rig.core->events();
-  EXPECT_EQ(std::find(sent.begin(), sent.end(), R"("CopyJson")"), sent.end());
+  EXPECT_TRUE(rig.core->takeEvents().empty());
   EXPECT_TRUE(rig.desktop.clipboard.isEmpty());
 
   rig.app->run(Command::ExportJson);
