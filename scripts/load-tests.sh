@@ -14,7 +14,7 @@
 # fixture setups run once first.
 set -euo pipefail
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
 [ "$#" -le 1 ] || { echo "usage: scripts/load-tests.sh [REGEX] (see --help)" >&2; exit 2; }
