@@ -26,6 +26,7 @@ else()
   # rather than being left out.
   string(STRIP "${node_messages}" node_messages)
   message(WARNING "no node for the JavaScript tests, which will fail: ${node_messages}")
+  set(node_found "")
   file(WRITE ${CMAKE_BINARY_DIR}/node-missing.txt "${node_messages}\nRun scripts/install-deps.sh, then configure again.\n")
   file(WRITE ${DWB_NODE} "#!/bin/sh\ncat '${CMAKE_BINARY_DIR}/node-missing.txt' >&2\nexit 1\n")
 endif()
@@ -33,7 +34,4 @@ file(CHMOD ${DWB_NODE} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_RE
                                    WORLD_READ WORLD_EXECUTE)
 
 # scripts/node.sh and the launcher against planted, damaged and shared caches.
-if(NOT node_result EQUAL 0)
-  set(node_found "")
-endif()
 add_test(NAME node_cache COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/node_test.sh ${node_found})

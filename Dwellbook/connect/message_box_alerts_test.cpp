@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Dwellbook/connect/alerts.h"
+#include "Panel/testing/qt_support.h"
 
 namespace dwellbook::connect {
 namespace {
@@ -34,7 +35,7 @@ TEST(MessageBoxAlerts, AnswersWithTheButtonChosen) {
     int chosen = -1;
     alerts.show({"Message", "Informative", c.buttons}, [&](int index) { chosen = index; });
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox()) != nullptr; }, 60000)) << c.press;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shownBox()) != nullptr; }, panel::testing::kPatienceMs)) << c.press;
     EXPECT_EQ(box->text(), "Message");
     EXPECT_EQ(box->informativeText(), "Informative");
     if (QString(c.press) == "Escape") {
@@ -44,7 +45,7 @@ TEST(MessageBoxAlerts, AnswersWithTheButtonChosen) {
         if (button->text() == c.press) button->click();
       }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen != -1; }, 60000)) << c.press;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen != -1; }, panel::testing::kPatienceMs)) << c.press;
     EXPECT_EQ(chosen, c.chosen) << c.press;
     QTest::qWait(0);  // the box deletes itself
   }

@@ -14,6 +14,7 @@
 #include "Dwellbook/menu/about_box.h"
 #include "Dwellbook/menu/testing/menu_rig.h"
 #include "Dwellbook/platform/settings_keys.h"
+#include "Panel/testing/qt_support.h"
 
 namespace dwellbook::menu {
 namespace {
@@ -367,7 +368,7 @@ TEST(OptionsMenuCopies, ThePanelsMenuAndTooltipFollowLightAndDark) {
     ASSERT_NE(tip, nullptr);
     QTest::mouseMove(&panel.window, QPoint(300, 300));
     QTest::mouseMove(&panel.window, panel.button->mapToScene(QPointF(15, 13)).toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, panel::testing::kPatienceMs));
     expectGround(panel.window, tip->property("background").value<QQuickItem*>(), "tooltip");
 
     ASSERT_TRUE(panel.open());

@@ -10,11 +10,15 @@
 
 namespace panel::testing {
 
+// How long a test waits for a state before it fails. Waits return as soon as
+// their state holds: the limit only bounds a failure, and is long enough for
+// a loaded machine running several suites at once under the sanitizers.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(60);
+inline constexpr int kPatienceMs = static_cast<int>(kPatience.count());
+
 // Runs queued work on the main thread until `done` holds or `timeout`
-// passes; returns whether it holds. It returns as soon as `done` holds: the
-// limit only bounds a failure, and is long enough for a loaded machine
-// running several suites at once under the sanitizers.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+// passes; returns whether it holds.
+bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kPatience);
 // Runs every call queued on the main thread, and those they queue, a few
 // rounds deep.
 void drainEvents();

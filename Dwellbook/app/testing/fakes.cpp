@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <QCoreApplication>
 
-namespace dwellbook::app::testing {
+#include "Panel/testing/qt_support.h"
 
-using namespace std::chrono_literals;
+namespace dwellbook::app::testing {
 
 void EventLog::add(std::string event) {
   std::lock_guard lock(mutex_);
@@ -64,7 +64,7 @@ void FakeKitCalls::release() {
 
 bool FakeKitCalls::waitForCollects(int count) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, 60s, [&] { return collects_ >= count; });
+  return changed_.wait_for(lock, panel::testing::kPatience, [&] { return collects_ >= count; });
 }
 
 int FakeKitCalls::collects() const {

@@ -47,7 +47,7 @@ class FakeKitCalls final : public KitCalls {
   // While held, a collect that starts waits (after logging "kit.collect").
   void hold();
   void release();
-  // Waits until `count` collects have started; false after 60 s.
+  // Waits until `count` collects have started; false after panel::testing::kPatience.
   bool waitForCollects(int count);
   int collects() const;
   int finishedCollects() const;

@@ -7,6 +7,7 @@
 #include "Dwellbook/menu/options_button.h"
 #include "Dwellbook/platform/settings_keys.h"
 #include "Dwellbook/platform/testing/memory_settings_store.h"
+#include "Panel/testing/qt_support.h"
 
 namespace dwellbook::menu::testing {
 
@@ -115,7 +116,7 @@ QObject* PanelCopy::popup() const { return button ? button->property("menu").val
 bool PanelCopy::open() {
   if (!button) return false;
   QTest::mouseClick(&window, Qt::LeftButton, {}, button->mapToScene(QPointF(15, 13)).toPoint());
-  return QTest::qWaitFor([this] { return popup()->property("opened").toBool(); }, 60000);
+  return QTest::qWaitFor([this] { return popup()->property("opened").toBool(); }, panel::testing::kPatienceMs);
 }
 
 std::vector<RowView> PanelCopy::rows() const { return rowsOfPopup(popup()); }
