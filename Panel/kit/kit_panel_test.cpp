@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "Panel/core/panel_core.h"
 #include "Panel/kit/kit_bridge.h"
@@ -69,10 +70,23 @@ struct KitFixture {
   }
 };
 
+// Built by the first test that needs it and removed, folder and all, once all
+// tests are done: in TearDown of a global environment, which runs inside
+// RUN_ALL_TESTS while the application and the kit still run. A static would go
+// only after main, with the kit's worker threads still running and its
+// history still open in the folder.
+std::unique_ptr<KitFixture> fixture;
+
 KitFixture& kit() {
-  static KitFixture* fixture = new KitFixture;
+  if (!fixture) fixture = std::make_unique<KitFixture>();
   return *fixture;
 }
+
+class KitFixtureRemoval : public ::testing::Environment {
+  void TearDown() override { fixture.reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const kitFixtureRemoval =
+    ::testing::AddGlobalTestEnvironment(new KitFixtureRemoval);
 
 TEST(PanelOverTheKit, SettlesOnTheDashboardOfTheCollectedHistory) {
   KitFixture& k = kit();
