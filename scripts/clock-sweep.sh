@@ -43,10 +43,8 @@ need=()
 [ -e /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || need+=(libfaketime)
 command -v python3 >/dev/null || need+=(python3)
 if ((${#need[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
+  bash scripts/apt-get.sh update -qq
+  bash scripts/apt-get.sh install -y -qq --no-install-recommends "${need[@]}"
 fi
 bash scripts/install-deps.sh
 cmake --preset sweep >/dev/null

@@ -50,38 +50,11 @@ done
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-# apt-get, waiting while another apt or dpkg holds the package lock: a fresh
-# machine often runs its first automatic upgrade just after boot, and apt-get
-# gives up at once (status 100) where the lock is held. It is asked again
-# every 5 s for up to lock_wait seconds, saying so once; any other failure,
-# or a lock still held then, ends the script with apt-get's own messages.
-lock_wait=300
-apt_get() {
-  local deadline=$((SECONDS + lock_wait)) said="" errors status
-  errors="$(mktemp)"
-  while :; do
-    status=0
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
-    if ((status != 0)) && ((SECONDS < deadline)) && grep -q "Could not get lock" "$errors"; then
-      if [ -z "$said" ]; then
-        echo "install-deps.sh: the package lock is $(grep -m1 -o "held by .*" "$errors" || echo "held by another apt or dpkg"); waiting for it, at most $lock_wait s" >&2
-        said=1
-      fi
-      sleep 5
-      continue
-    fi
-    cat "$errors" >&2
-    rm -f "$errors"
-    return "$status"
-  done
-}
-
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+  # (waiting while another apt or dpkg holds the package lock)
+  bash "$(dirname "$0")/apt-get.sh" update -qq
+  bash "$(dirname "$0")/apt-get.sh" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 node="$(bash "$(dirname "$0")/node.sh")"
