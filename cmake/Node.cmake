@@ -4,8 +4,8 @@
 # configure time, and again whenever the scripts change. The tests' commands
 # run it and their scripts get it in their environment, always through a
 # launcher in the build tree (node/node, named so that npm's scripts find it
-# on PATH too) that checks a cached node against its pinned hash before every
-# run (scripts/run-node.sh).
+# on PATH too) that checks a cached node before every run
+# (scripts/run-node.sh).
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/scripts/node.sh ${PROJECT_SOURCE_DIR}/scripts/node-pins.sh)
 execute_process(
@@ -18,9 +18,11 @@ set(DWB_NODE ${CMAKE_BINARY_DIR}/node/node)
 if(node_result EQUAL 0)
   message(STATUS "node for the JavaScript tests: ${node_found}")
   file(REMOVE ${CMAKE_BINARY_DIR}/node-missing.txt)
+  # (bash itself, reading the check in: each program started before the
+  # node costs milliseconds, on every start of every JavaScript test)
   file(WRITE ${DWB_NODE}
-       "#!/bin/sh\n# The JavaScript tests' node (cmake/Node.cmake wrote this).\n"
-       "exec bash '${PROJECT_SOURCE_DIR}/scripts/run-node.sh' '${node_found}' \"$@\"\n")
+       "#!/bin/bash\n# The JavaScript tests' node (cmake/Node.cmake wrote this).\n"
+       "source '${PROJECT_SOURCE_DIR}/scripts/run-node.sh' '${node_found}' \"$@\"\n")
 else()
   # Without one the JavaScript tests run a stand-in that fails saying why,
   # rather than being left out.

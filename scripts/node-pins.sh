@@ -7,19 +7,23 @@
 #   node_integrity      the npm registry's hash of node-linux-<arch>@<version>
 #   node_sha512         the hash of that package's bin/node
 #   node_entry          the folder name a fetched node is kept under
-#   node_is_pinned PATH the file at PATH is a plain file with the hash of the
-#                       pinned node (a link, a planted or damaged one is not)
-#   node_cache_dir      prints the cache folder, or fails saying why there is
-#                       none that is the user's alone
+#   node_is_pinned PATH the file at PATH is the pinned node, and nobody but
+#                       this user and root can change it (a link, a planted
+#                       or damaged one is not); sets node_path to the path
+#                       to run, with every link resolved
+#   node_cache_dir      prints the cache folder (links resolved), or fails
+#                       saying why there is none that is the user's alone
 #
 # The cache is $DWB_NODE_CACHE, else dwellbook/node below $XDG_CACHE_HOME or
 # the home folder's .cache. Without HOME the home comes from the account
 # database, never a shared folder: whoever can write to a folder on the way
-# could put another program where the node is looked for.
+# could put another program where the node is looked for. The folders are
+# checked where links lead, and the node is run by that resolved path, so
+# nothing on its way can be swapped between the check and the run.
 
 node_minimum=22.19.0
 node_version=24.24.0
-case "$(uname -m)" in
+case "${HOSTTYPE:-$(uname -m)}" in
   x86_64)
     node_arch=x64
     node_integrity=sha512-xYN4A7XAcYxmqIBttSk7fqc+bJzsZoID7vOkRt0Q15P21Sjc9NdoOQWk94YYs8LQNaCUhN7P0Kz0quC7Q6+/TA==
@@ -34,53 +38,164 @@ case "$(uname -m)" in
 esac
 node_entry="node-v$node_version-linux-$node_arch"
 
-node_is_pinned() {
-  [ -n "$node_sha512" ] && [ -f "$1" ] && [ ! -L "$1" ] || return 1
-  local sum
-  sum="$(sha512sum <"$1")" || return 1
-  [ "${sum%% *}" = "$node_sha512" ]
+# node_own_group GID: GID is this user's own group, so that its write access
+# is the user's alone: the user's primary group, named as the user, listing
+# no other member and the primary group of no other account (the rule of
+# Debian's user-private groups, which umask 002 leaves writable).
+node_own_group() {
+  local gid="$1" me name members uid pgid
+  [ "$gid" = "$(id -g)" ] || return 1
+  me="$(id -un)" || return 1
+  IFS=: read -r name _ _ members < <(getent group "$gid") || return 1
+  [ "$name" = "$me" ] || return 1
+  [ -z "$members" ] || [ "$members" = "$me" ] || return 1
+  while IFS=: read -r _ _ uid pgid _; do
+    [ "$pgid" != "$gid" ] || [ "$uid" = "$EUID" ] || return 1
+  done < <(getent passwd)
 }
 
-# node_private_path DIR: DIR and every folder above it belong to this user or
-# to root, and none can be written by anyone else.
+# node_private_path PATH [KIND]: PATH, where its links lead, and every folder
+# above it belong to this user or to root, and nobody else can change them.
+# KIND is "folder" (the default), "file" (PATH is a plain file, the node) or
+# "parent" (a folder the cache will be made below). A folder others can write
+# to is passed through only with the sticky bit (as /tmp has) and a folder of
+# the user's or root's below it on the path: nobody else can rename, remove
+# or replace that one. Sets node_checked to the resolved path and
+# node_checked_stamp to its node_stamp; on a refusal sets node_refusal to
+# which folder fails and what makes it pass.
 node_private_path() {
-  local dir="$1" me owner mode
-  me="$(id -u)"
+  local kind="${2:-folder}" d="$1" resolved=no rows=() row paths owner group mode dev ino size mtime ctime type i bits fix
+  node_checked="" node_checked_stamp="" node_refusal=""
+  case "$d" in /*) ;; *) d="$PWD/$d" ;; esac
+  # The path as written is used while it names no link (the launcher's does
+  # not, and each process started costs milliseconds); else where links lead.
+  if [[ "$d" =~ //|/\.\.?(/|$) ]] || ! [ -e "$d" ]; then
+    resolved=yes
+    if ! d="$(realpath -e -- "$d" 2>/dev/null)"; then
+      node_refusal="$1 cannot be looked at"
+      return 1
+    fi
+  fi
   while :; do
-    read -r owner mode < <(stat -L -c '%u %a' -- "$dir") || return 1
-    if [ "$owner" != "$me" ] && [ "$owner" != 0 ]; then
-      echo "$dir belongs to user $owner"
+    d="${d%/}"
+    paths=()
+    while :; do
+      paths+=("${d:-/}")
+      [ -n "$d" ] || break
+      d="${d%/*}"
+    done
+    # lstat: a link among them is seen as one
+    mapfile -t rows < <(stat -c '%u %g %a %d %i %s %.9Y %.9Z %F' -- "${paths[@]}" 2>/dev/null)
+    if ((${#rows[@]} != ${#paths[@]})); then
+      node_refusal="${paths[0]} changed while it was being checked"
       return 1
     fi
-    if (((8#$mode & 8#022) != 0)); then
-      echo "$dir can be written by others (mode $mode)"
+    [[ "${rows[*]}" == *"symbolic link"* ]] || break
+    if [ "$resolved" = yes ]; then
+      node_refusal="${paths[0]} changed while it was being checked"
       return 1
     fi
-    [ "$dir" = / ] && return 0
-    dir="$(dirname -- "$dir")"
+    resolved=yes
+    if ! d="$(realpath -e -- "${paths[0]}" 2>/dev/null)"; then
+      node_refusal="$1 cannot be looked at"
+      return 1
+    fi
+  done
+  node_checked="${paths[0]}"
+  for i in "${!rows[@]}"; do
+    read -r owner group mode dev ino size mtime ctime type <<<"${rows[i]}"
+    d="${paths[i]}"
+    ((i > 0)) || node_checked_stamp="$dev $ino $size $mtime $ctime"
+    fix="set DWB_NODE_CACHE to a folder of your own"
+    if [ "$owner" != "$EUID" ] && [ "$owner" != 0 ]; then
+      node_refusal="$d belongs to user $owner; $fix"
+      return 1
+    fi
+    case "$i:$kind:$type" in
+      0:file:"regular file" | 0:folder:directory | 0:parent:directory | [1-9]*:*:directory) ;;
+      *)
+        node_refusal="$d is a $type, not a plain $([ "$i:$kind" = 0:file ] && echo file || echo folder)"
+        return 1
+        ;;
+    esac
+    bits=$((8#$mode))
+    if ((bits & 8#022)) && ((bits & 8#1000)) && [ "$type" = directory ] && { ((i > 0)) || [ "$kind" = parent ]; }; then
+      :  # sticky: only its owner (this user or root) can touch what is below
+    elif ((bits & 8#002)); then
+      ((bits & 8#1000)) && fix="make the node cache a folder of your own below it (DWB_NODE_CACHE)" || fix="run chmod go-w $d, or $fix"
+      node_refusal="$d can be written by others (mode $mode); $fix"
+      return 1
+    elif ((bits & 8#020)) && ! node_own_group "$group"; then
+      node_refusal="$d can be written by group $(getent group "$group" | cut -d: -f1 || true) ($group, mode $mode), which is not yours alone; run chmod go-w $d, or $fix"
+      return 1
+    fi
   done
 }
 
+# A node's stamp tells the file from any other and from its own earlier
+# content: device, inode, size, modification and change times (a change time
+# cannot be set back by a user).
+node_stamp() { stat -c '%d %i %s %.9Y %.9Z' -- "$1" 2>/dev/null; }
+
+node_is_pinned() {
+  local node stamp_file kept="" before after sum
+  node_path=""
+  [ -n "$node_sha512" ] && [ ! -L "$1" ] || return 1
+  node_private_path "$1" file || return 1
+  node="$node_checked"
+  # The entry keeps the stamp of the node it last hashed: the same file,
+  # unchanged, is not hashed again (0.3-0.5 s a start).
+  stamp_file="${node%/bin/node}/.verified"
+  before="$node_checked_stamp"
+  [ -f "$stamp_file" ] && read -r kept <"$stamp_file"
+  if [ "$kept" != "$before" ]; then
+    sum="$(sha512sum <"$node")" || return 1
+    [ "${sum%% *}" = "$node_sha512" ] || return 1
+    after="$(node_stamp "$node")" || return 1
+    [ "$after" = "$before" ] || return 1
+    # Kept where the entry can be written (a shared cache of root's is
+    # hashed again on every start instead).
+    if [ -w "${stamp_file%/*}" ]; then
+      printf '%s\n' "$before" >"$stamp_file.$$" && mv -f -- "$stamp_file.$$" "$stamp_file" || rm -f -- "$stamp_file.$$"
+    fi
+  fi
+  node_path="$node"
+}
+
 node_cache_dir() {
-  local cache="${DWB_NODE_CACHE:-}" home="${HOME:-}" why
+  local cache="${DWB_NODE_CACHE:-}" home="${HOME:-}" existing
   if [ -z "$cache" ]; then
     if [ -z "${XDG_CACHE_HOME:-}" ] && [ -z "$home" ]; then
-      home="$(getent passwd "$(id -u)" | cut -d: -f6)" || home=""
+      home="$(getent passwd "$EUID" | cut -d: -f6)" || home=""
       if [ -z "$home" ] || [ ! -d "$home" ]; then
-        echo "HOME is not set and the account database names no home folder for user $(id -u) (\"$home\"): set HOME or DWB_NODE_CACHE to a folder of your own" >&2
+        echo "HOME is not set and the account database names no home folder for user $EUID (\"$home\"): set HOME or DWB_NODE_CACHE to a folder of your own" >&2
         return 1
       fi
     fi
     cache="${XDG_CACHE_HOME:-$home/.cache}/dwellbook/node"
   fi
   case "$cache" in /*) ;; *) cache="$PWD/$cache" ;; esac
-  (umask 077 && mkdir -p -- "$cache") || {
-    echo "cannot make the node cache $cache" >&2
-    return 1
-  }
-  if ! why="$(node_private_path "$cache")"; then
-    echo "the node cache $cache is not yours alone: ${why:-it cannot be looked at}; set DWB_NODE_CACHE to a folder of your own" >&2
+  # Nothing is made before the folders on the way pass: a cache refused
+  # (another user's home, as under sudo -E) is left as it was.
+  existing="$cache"
+  while [ ! -e "$existing" ] && [ ! -L "$existing" ]; do existing="$(dirname -- "$existing")"; done
+  if [ "$existing" != "$cache" ]; then
+    if ! node_private_path "$existing" parent; then
+      echo "the node cache $cache is not yours alone: $node_refusal" >&2
+      return 1
+    fi
+    # Made below the folder that was checked, not through the links of the
+    # path as written.
+    local rest="${cache#"$existing"}"
+    cache="${node_checked%/}/${rest#/}"
+    (umask 077 && mkdir -p -- "$cache") || {
+      echo "cannot make the node cache $cache" >&2
+      return 1
+    }
+  fi
+  if ! node_private_path "$cache"; then
+    echo "the node cache $cache is not yours alone: $node_refusal" >&2
     return 1
   fi
-  echo "$cache"
+  echo "$node_checked"
 }

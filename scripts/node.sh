@@ -14,9 +14,11 @@
 # the registry's integrity hash), the tarball and the node in it must have the
 # hashes pinned there as well, and its node is unpacked once into the user's
 # own cache (node_cache_dir), outside the clone. That needs npm, and reaches
-# nothing but the npm registry. The kept node is checked against its pinned
-# hash before it is run, on every call (and by scripts/run-node.sh before
-# every test runs it).
+# nothing but the npm registry. The kept node is checked before it is run, on
+# every call (and by scripts/run-node.sh before every test runs it): nobody
+# but the user and root can change it or a folder on its way, and its hash is
+# the pinned one (hashed again whenever the file is not the very one last
+# hashed).
 #
 # DWB_NODE, when set, names the node to print instead, as it is: the tests
 # then run on that Node (an older one fails where a package needs more).
@@ -54,14 +56,18 @@ fi
 [ -n "$node_arch" ] || fail "no Node package is pinned for $(uname -m); put node $node_minimum or later on PATH"
 cache="$(node_cache_dir)" || exit 1
 dir="$cache/$node_entry"
-# The kept node is run only once its hash is the pinned one, on every call:
-# a planted, damaged or half-unpacked one is removed and fetched anew.
+# The kept node is run only once it is the pinned one, checked on every call
+# (its hash, or the stamp of the file last hashed): a planted, damaged or
+# half-unpacked one is removed and fetched anew.
 installed() { node_is_pinned "$dir/bin/node"; }
 if installed; then
-  echo "$dir/bin/node"
+  echo "$node_path"
   exit 0
 fi
 
+if [ ! -w "$cache" ]; then
+  fail "the node cache $cache belongs to $(stat -c '%U (user %u)' -- "$cache") and you cannot write to it; it does not hold the pinned Node $node_version, so its owner must fetch it (run scripts/node.sh as that user), or set DWB_NODE_CACHE to a folder of your own"
+fi
 command -v npm >/dev/null ||
   fail "npm not found (scripts/install-deps.sh installs it); it fetches Node $node_version for the JavaScript tests, which need $node_minimum or later"
 # One install at a time (install-deps.sh and two build trees may ask at once);
@@ -69,7 +75,7 @@ command -v npm >/dev/null ||
 exec 9>"$cache/.lock"
 flock 9
 if installed; then
-  echo "$dir/bin/node"
+  echo "$node_path"
   exit 0
 fi
 if [ -e "$dir" ] || [ -L "$dir" ]; then
@@ -90,10 +96,11 @@ command -v openssl >/dev/null || fail "openssl not found (scripts/install-deps.s
 got="sha512-$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)"
 [ "$got" = "$node_integrity" ] ||
   fail "node-linux-$node_arch@$node_version has the hash $got, not the pinned $node_integrity"
-tar -xzf "$tarball" -C "$work" package/bin/node package/LICENSE
+tar -xzf "$tarball" -C "$work" --no-same-owner --no-same-permissions package/bin/node package/LICENSE
 node_is_pinned "$work/package/bin/node" ||
   fail "the node in node-linux-$node_arch@$node_version does not have the pinned hash"
 [ "$("$work/package/bin/node" --version 2>/dev/null)" = "v$node_version" ] ||
   fail "the node of node-linux-$node_arch@$node_version does not run here"
 mv "$work/package" "$dir"
-echo "$dir/bin/node"
+installed || fail "$dir/bin/node is not the pinned Node $node_version once unpacked"
+echo "$node_path"

@@ -5,32 +5,47 @@
 # an npm that only notes that it was asked, and checks what ran, what was
 # printed and what is left.
 #
+# The set-up's wait for the package lock (scripts/apt-get.sh) is checked here
+# too, against a lock held by a program of the test's own.
+#
 #   node_test.sh [PINNED_NODE]
 #
 # PINNED_NODE, when it is the pinned Node (the one CMake found in the cache),
 # adds the cases of a good cache entry; without it they are left out, saying
-# so.
+# so. Cases that need another user's files (root's chown) are left out when
+# not run as root, saying so. Every cache is the test's own, in a private
+# folder below the temporary folder: the home's and the real node cache are
+# never touched.
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")" && pwd)"
 source "$scripts/node-pins.sh"
 pinned="${1:-}"
 
-# The caches are kept only where no one else can write on the way to them,
-# which a folder below /tmp is not: the cases lay theirs out in the home.
-mkdir -p "${HOME:?}/.cache"
-work="$(mktemp -d "$HOME/.cache/dwellbook-node-test.XXXXXX")"
-public="$(mktemp -d)"
+# (resolved, as the scripts print the paths they check)
+work="$(realpath "$(mktemp -d)")"
+public="$(realpath "$(mktemp -d)")"
 trap 'rm -rf "$work" "$public"' EXIT
+am_root=no
+[ "$EUID" = 0 ] && am_root=yes
 failures=0
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
 
-# The fakes: a machine node that is too old, and an npm that notes its call
-# and fails, or (FAKE_NPM_PACK set) packs a node-linux tarball that is not
-# the pinned one.
+# The fakes: a machine node that is too old, an npm that notes its call and
+# fails, or (FAKE_NPM_PACK set) packs a node-linux tarball that is not the
+# pinned one, and an account database that gives this user the home
+# FAKE_ACCOUNT_HOME when that is set.
 mkdir -p "$work/bin"
+cat >"$work/bin/getent" <<'EOF'
+#!/bin/sh
+if [ -n "${FAKE_ACCOUNT_HOME:-}" ] && [ "$1 $2" = "passwd $(id -u)" ]; then
+  echo "me:x:$(id -u):$(id -g)::$FAKE_ACCOUNT_HOME:/bin/sh"
+  exit 0
+fi
+exec /usr/bin/getent "$@"
+EOF
 cat >"$work/bin/node" <<'EOF'
 #!/bin/sh
 echo v18.20.4
@@ -50,7 +65,7 @@ cat >"$work/planted" <<EOF
 touch "$work/ran"
 echo v$node_version
 EOF
-chmod 755 "$work/bin/node" "$work/bin/npm" "$work/planted"
+chmod 755 "$work/bin/node" "$work/bin/npm" "$work/bin/getent" "$work/planted"
 
 # run_case NAME SCRIPT [ENV...]: runs SCRIPT (node.sh or run-node.sh ARGS)
 # with the fakes first on PATH and only the environment given; sets status,
@@ -125,44 +140,104 @@ run_case "run-node.sh, another node" "$scripts/run-node.sh $work/planted --versi
 expect "run-node other" status "$status" 0
 expect "run-node other" "planted ran" "$ran" yes
 
-# --- caches that others can write to: refused before anything is looked at
+# --- where the cache may be: accepted (the fetch is asked for) or refused
+# before anything is made or looked at
+# expect_cache NAME accepted|refused [TEXT]: the last case's outcome.
+expect_cache() {
+  expect "$1" status "$status" 1
+  expect "$1" "planted ran" "$ran" no
+  if [ "$2" = accepted ]; then
+    expect "$1" "npm asked" "$npm_asked" yes
+    expect_err "$1" "npm could not fetch"
+  else
+    expect "$1" "npm asked" "$npm_asked" no
+    expect_err "$1" "$3"
+  fi
+}
 mkdir -p -m 777 "$work/shared"
 chmod 777 "$work/shared"
 mkdir -p "$work/shared/$node_entry/bin"
 cp "$work/planted" "$work/shared/$node_entry/bin/node"
-for where in "DWB_NODE_CACHE=$work/shared" "DWB_NODE_CACHE=$work/shared/$node_entry" "XDG_CACHE_HOME=/tmp/dwb-node-test-$$"; do
+mkdir -p -m 1777 "$work/sticky"
+chmod 1777 "$work/sticky"
+mkdir -m 700 "$work/sticky/home"  # a home made with mktemp -d below /tmp
+for where in "DWB_NODE_CACHE=$work/shared" "DWB_NODE_CACHE=$work/shared/$node_entry" "XDG_CACHE_HOME=$work/shared"; do
   run_case "cache $where" "$scripts/node.sh" HOME="$work" "$where"
-  expect "$where" status "$status" 1
-  expect "$where" "planted ran" "$ran" no
-  expect "$where" "npm asked" "$npm_asked" no
-  expect_err "$where" "can be written by others"
+  expect_cache "$where" refused "$work/shared can be written by others (mode 777); run chmod go-w $work/shared"
 done
-rm -rf "/tmp/dwb-node-test-$$"
+run_case "cache in a shared sticky folder" "$scripts/node.sh" DWB_NODE_CACHE="$work/sticky"
+expect_cache "sticky cache" refused "$work/sticky can be written by others (mode 1777); make the node cache a folder of your own"
+run_case "private home below a sticky folder" "$scripts/node.sh" HOME="$work/sticky/home"
+expect_cache "home below sticky" accepted
+expect "home below sticky" "cache made" "$(stat -c %a "$work/sticky/home/.cache/dwellbook/node" 2>&1)" 700
+
+# A folder the user's own group can write to (umask 002 leaves ~/.cache so)
+# is the user's alone when that group is a user-private one.
+if [ "$(id -gn)" = "$(id -un)" ] && [ -z "$(getent group "$(id -g)" | cut -d: -f4 | sed "s/^$(id -un)\$//")" ]; then
+  mkdir -p -m 775 "$work/grouphome/.cache"
+  chmod 775 "$work/grouphome" "$work/grouphome/.cache"
+  run_case "cache below the user-private group's folder" "$scripts/node.sh" HOME="$work/grouphome"
+  expect_cache "user-private group" accepted
+else
+  echo "-- user-private group: $(id -un)'s primary group $(id -gn) is not one; left out"
+fi
+
+if [ "$am_root" = yes ]; then
+  # A team's folder (another group, set-group-id as such folders are): the
+  # cache in it, or the home's .cache a link to a folder of the user's own
+  # in it (its members can rename that folder away and put theirs there).
+  mkdir -p "$work/team/cache" "$work/team/mine" "$work/linkhome"
+  chmod 700 "$work/team/mine"
+  chgrp 65534 "$work/team"
+  chmod 2775 "$work/team"
+  ln -s "$work/team/mine" "$work/linkhome/.cache"
+  run_case "cache in another group's folder" "$scripts/node.sh" DWB_NODE_CACHE="$work/team/cache"
+  expect_cache "another group" refused "$work/team can be written by group"
+  run_case "home's .cache a link into another group's folder" "$scripts/node.sh" HOME="$work/linkhome"
+  expect_cache "linked into another group's" refused "$work/team can be written by group"
+  expect "linked into another group's" "made there" "$(ls -A "$work/team/mine" | tr '\n' ' ')" ""
+
+  # Root with another user's HOME (sudo -E): refused, and nothing is made
+  # in that home.
+  mkdir -p "$work/otherhome"
+  chown 65534:65534 "$work/otherhome"
+  run_case "root with another user's home" "$scripts/node.sh" HOME="$work/otherhome"
+  expect_cache "another user's home" refused "$work/otherhome belongs to user 65534"
+  expect "another user's home" "left in it" "$(ls -A "$work/otherhome" | tr '\n' ' ')" ""
+else
+  echo "-- another group's folder, another user's home: need root to lay out; left out"
+fi
 
 # --- no HOME: the account database's home, never a shared folder
-home="$(getent passwd "$(id -u)" | cut -d: -f6)"
-run_case "no HOME" "$scripts/node.sh"
-case "$out$err" in
-  *"$home/.cache/dwellbook/node"*) ;;
-  *) fail "no HOME: neither output nor messages name $home/.cache/dwellbook/node: $out $err" ;;
-esac
-[[ "$out$err" != *"/tmp/"* ]] || fail "no HOME: a folder below /tmp was used: $out $err"
+mkdir -m 700 "$work/account"
+run_case "no HOME" "$scripts/node.sh" FAKE_ACCOUNT_HOME="$work/account"
+expect_cache "no HOME" accepted
+expect_err "no HOME" "into $work/account/.cache/dwellbook/node"
 # A user whose account names no home folder that exists is refused.
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-  # (nobody cannot reach into the home: the scripts and fakes go to /tmp)
+if [ "$am_root" = yes ] && command -v setpriv >/dev/null; then
+  # (nobody cannot reach into the test's folder: the scripts and fakes go to
+  # a public one)
   cp -r "$scripts" "$work/bin" "$public/"
   chmod -R a+rX "$public"
+  chmod 755 "$public"
   run_case "no HOME, no home folder" "$public/scripts/node.sh" \
     PATH="$public/bin:/usr/bin:/bin" setpriv --reuid=65534 --regid=65534 --clear-groups
   expect "no home folder" status "$status" 1
   expect "no home folder" "npm asked" "$npm_asked" no
   expect_err "no home folder" "HOME is not set and the account database names no home folder"
+  # A cache of root's that the user cannot write to, without the node.
+  mkdir -m 755 "$public/rootcache"
+  run_case "root's cache without the node" "$public/scripts/node.sh" \
+    PATH="$public/bin:/usr/bin:/bin" DWB_NODE_CACHE="$public/rootcache" setpriv --reuid=65534 --regid=65534 --clear-groups
+  expect_cache "root's cache" refused "belongs to root (user 0) and you cannot write to it"
+  expect_err "root's cache" "its owner must fetch it"
 else
-  echo "-- no HOME, no home folder: needs root to run as the user nobody; left out"
+  echo "-- no home folder, root's cache: need root to run as the user nobody; left out"
 fi
 
-# --- the pinned node itself: printed and run without a fetch
-if [ -n "$pinned" ] && node_is_pinned "$pinned"; then
+# --- the pinned node itself: printed and run without a fetch; hashed once,
+# and again whenever the file is not the one last hashed
+if [ -n "$pinned" ] && [ -f "$pinned" ] && [ "$(sha512sum <"$pinned" | cut -d' ' -f1)" = "$node_sha512" ]; then
   fresh_cache
   mkdir -p "$entry/bin"
   cp "$pinned" "$entry/bin/node"
@@ -170,11 +245,53 @@ if [ -n "$pinned" ] && node_is_pinned "$pinned"; then
   expect pinned status "$status" 0
   expect pinned output "$out" "$entry/bin/node"
   expect pinned "npm asked" "$npm_asked" no
+  expect pinned "stamp kept" "$(cat "$entry/.verified" 2>&1)" "$(node_stamp "$entry/bin/node")"
   run_case "run-node.sh, pinned entry" "$scripts/run-node.sh $entry/bin/node --version"
   expect "run-node pinned" status "$status" 0
   expect "run-node pinned" output "$out" "v$node_version"
+  # A folder on the way opened to others after configuring: refused.
+  chmod 777 "$cache"
+  run_case "run-node.sh, cache opened to others" "$scripts/run-node.sh $entry/bin/node --version"
+  expect "run-node opened cache" status "$status" 1
+  expect_err "run-node opened cache" "$cache can be written by others"
+  chmod 700 "$cache"
+  # One byte changed in place, its size and modification time put back: the
+  # stamp no longer matches (the change time moved), so it is hashed again.
+  mtime="$(stat -c %.9Y "$entry/bin/node")"
+  printf 'X' | dd of="$entry/bin/node" bs=1 seek=4096 conv=notrunc status=none
+  touch -d "@$mtime" "$entry/bin/node"
+  run_case "run-node.sh, changed in place" "$scripts/run-node.sh $entry/bin/node --version"
+  expect "run-node changed" status "$status" 1
+  expect "run-node changed" output "$out" ""
+  expect_err "run-node changed" "is not the pinned Node $node_version"
 else
   echo "-- pinned entry: no pinned node on this machine (its own node is new enough); left out"
+fi
+
+# --- the package lock held, apt speaking German: the set-up waits for it
+# (apt-get.sh) instead of reading the message as a failure. The lock is that
+# of a dpkg folder of the test's own, held by a program of the test's own.
+if [ "$am_root" = yes ] && command -v python3 >/dev/null && command -v apt-get >/dev/null; then
+  dpkg_dir="$work/dpkg"
+  mkdir -p "$dpkg_dir" "$work/apt-cache/archives/partial"
+  cp /var/lib/dpkg/status "$dpkg_dir/status"
+  python3 -c '
+import fcntl, sys, time
+lock = open(sys.argv[1], "w")
+fcntl.lockf(lock, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(3)' "$dpkg_dir/lock-frontend" >"$work/holder.out" &
+  holder=$!
+  for _ in $(seq 100); do [ -s "$work/holder.out" ] && break; sleep 0.1; done
+  run_case "package lock held, German messages" \
+    "$scripts/apt-get.sh -o Dir::State::status=$dpkg_dir/status -o Dir::Cache=$work/apt-cache install -y -q" \
+    LANG=C.UTF-8 LANGUAGE=de DWB_APT_LOCK_WAIT=60
+  wait "$holder"
+  expect "lock in German" status "$status" 0
+  expect_err "lock in German" "apt-get.sh: the package lock is held by process $holder"
+  expect_err "lock in German" "waiting for it"
+else
+  echo "-- package lock: needs root, python3 and apt-get; left out"
 fi
 
 if ((failures)); then
