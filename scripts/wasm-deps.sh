@@ -12,7 +12,8 @@
 # emscripten, Abseil, ICU and fmt versions and this script's revision; a
 # cached build is reused at once. The
 # sources are fetched with `apt-get source` through a temporary deb-src list
-# given on the command line: the machine's apt configuration stays untouched.
+# given on the command line, from the machine's own Debian mirrors: the
+# machine's apt configuration stays untouched.
 set -euo pipefail
 
 revision=2
@@ -49,10 +50,19 @@ trap 'rm -rf "$work"' EXIT
 apt_dir="$work/apt"
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+# From the mirrors the machine's own apt sources name for these suites (in
+# either format; a machine may reach no other), else Debian's default ones.
+mirror_of() {  # mirror_of SUITE DEFAULT
+  local uri
+  uri="$(apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' 2>/dev/null |
+    awk -v suite="$1" '$1 == "deb" && $2 == suite { print $3; exit }')"
+  echo "${uri:-$2}"
+}
+main_mirror="$(mirror_of "$suite" http://deb.debian.org/debian)"
 cat >"$apt_dir/sources.list" <<EOF
-deb-src http://deb.debian.org/debian $suite main
-deb-src http://deb.debian.org/debian $suite-updates main
-deb-src http://deb.debian.org/debian-security $suite-security main
+deb-src $main_mirror $suite main
+deb-src $(mirror_of "$suite-updates" "$main_mirror") $suite-updates main
+deb-src $(mirror_of "$suite-security" http://deb.debian.org/debian-security) $suite-security main
 EOF
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)

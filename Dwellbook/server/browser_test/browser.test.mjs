@@ -24,6 +24,10 @@ before(async () => {
   profile = mkdtempSync(path.join(tmpdir(), "dwb-chromium-"));
   context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    // Chromium keeps crash reports and settings below the home whatever the
+    // profile: its home is the profile's, so the run leaves the user's as it was.
+    env: { ...process.env, HOME: profile, XDG_CONFIG_HOME: path.join(profile, ".config"),
+      XDG_CACHE_HOME: path.join(profile, ".cache") },
     headless: true,
     args: [
       "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
