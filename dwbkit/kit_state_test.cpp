@@ -27,10 +27,13 @@ TEST(KitStateDeathTest, EveryUseBeforeInitEndsTheProcess) {
   EXPECT_DEATH(store(), "dwb_init must be called first");
   EXPECT_DEATH(try_store(), "dwb_init must be called first");
   EXPECT_DEATH(data_folder(), "dwb_init must be called first");
-  util::testing::TempDir empty_home;
+  // A home that does not exist: discovery finds no devices without failing,
+  // so the tick goes on to the kit. No temporary folder stands in for it: the
+  // threadsafe style runs this body again in the child, which would make one
+  // and die before removing it.
   EXPECT_DEATH(
       {
-        ::setenv("HOME", empty_home.path().c_str(), 1);
+        ::setenv("HOME", "/nonexistent", 1);
         collect();
       },
       "dwb_init must be called first");
