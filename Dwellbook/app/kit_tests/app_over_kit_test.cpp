@@ -46,7 +46,9 @@
 #include "Panel/testing/qt_support.h"
 #include "collector/testing/demo_home.h"
 #include "collector/testing/sqlite_probe.h"
+#include "collector/testing/statement_times.h"
 #include "dwbkit/kit_state.h"
+#include "dwbkit/testing/collected_week.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
 #include "util/testing/temp_dir.h"
@@ -209,6 +211,7 @@ TEST(AppOverTheKit, CollectsShowsTheDashboardAndQuitsOnCtrlQ) {
 }
 
 TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds) {
+  collector::testing::time_new_connections();  // before the application opens any
   util::testing::TempDir tmp;
   liveInDemoHome(tmp.path());
   platform::SystemClock clock;
@@ -259,10 +262,17 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     ASSERT_TRUE(spinUntil([&] { return !sheet->property("active").toBool(); }, 60s));
     const std::optional<QString> shownPeriod = core.vm()->dash->period;
     const QString shownRange = range->property("text").toString();
+    collector::testing::forget_statement_times();
     const auto asked = std::chrono::steady_clock::now();
     QTest::mouseClick(view, Qt::LeftButton, {}, prev->mapToScene(QPointF(prev->width() / 2, prev->height() / 2)).toPoint());
     ASSERT_TRUE(spinUntil([&] { return core.vm()->dash && core.vm()->dash->period != shownPeriod; }, 60s));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, dwbkit::KitState::kWriteWait + 14s);
+    // The bound above leaves a loaded machine so much room that a statement
+    // sitting out the whole busy time-out (10 s) would pass it too. None of
+    // the period change may have: one that does not wait takes milliseconds,
+    // loaded machine or not.
+    const collector::testing::SlowestStatement slowest = collector::testing::slowest_statement();
+    EXPECT_LT(slowest.took, dwbkit::testing::kGiveUpLimit) << slowest.sql;
     EXPECT_NE(range->property("text").toString(), shownRange);
     EXPECT_TRUE(banner().startsWith("New screen time is not being saved: ")) << banner().toStdString();
     ASSERT_TRUE(spinUntil([&] { return !showsCloudLine(); }, 60s));
