@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   // ctest sets these too; a test binary run by hand gets the same setting.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QUICK_BACKEND", "software", 0);
+  panel::testing::keepQmlCacheBesideTheBinary();
   QGuiApplication app(argc, argv);
   panel::testing::failTestsOnQmlWarnings();
   return panel::testing::exitStatusWithQmlWarnings(RUN_ALL_TESTS());

@@ -7,7 +7,9 @@
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,13 @@ void failOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 }  // namespace
 
 void failTestsOnQmlWarnings() { g_beforeQmlCheck = qInstallMessageHandler(failOnQmlWarnings); }
+
+void keepQmlCacheBesideTheBinary() {
+  std::error_code error;
+  const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return;
+  setenv("QML_DISK_CACHE_PATH", (binary.parent_path() / "qmlcache").c_str(), 0);
+}
 
 int exitStatusWithQmlWarnings(int runAllTests) {
   const int outside = g_qmlWarningsOutsideTests.load();

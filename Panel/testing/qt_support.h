@@ -30,6 +30,11 @@ void drainEvents();
 // installed before. Called once in a test binary's main, once the
 // application object is made.
 void failTestsOnQmlWarnings();
+// QML's cache of compiled files goes beside the test binary instead of into
+// the home's caches (~/.cache/<application>/qmlcache), which a test run
+// leaves as it found them. Called in a test binary's main before the
+// application object is made; a QML_DISK_CACHE_PATH already set stays.
+void keepQmlCacheBesideTheBinary();
 // The binary's exit status: RUN_ALL_TESTS's, or 1 when a QML warning came
 // while no test ran (while a test suite was set up, say).
 int exitStatusWithQmlWarnings(int runAllTests);

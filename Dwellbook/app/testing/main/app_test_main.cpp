@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   // ctest sets these too; a test binary run by hand gets the same.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_QUICK_BACKEND", "software", 0);
+  panel::testing::keepQmlCacheBesideTheBinary();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("dwellbook-tests"));
   QApplication::setApplicationName(QStringLiteral("dwellbook-app-tests"));

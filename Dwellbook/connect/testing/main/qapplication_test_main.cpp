@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  panel::testing::keepQmlCacheBesideTheBinary();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("dwellbook-tests"));
   QApplication::setApplicationName(QStringLiteral("dwellbook-tests"));
