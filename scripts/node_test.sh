@@ -245,7 +245,9 @@ if [ -n "$pinned" ] && [ -f "$pinned" ] && [ "$(sha512sum <"$pinned" | cut -d' '
   expect pinned status "$status" 0
   expect pinned output "$out" "$entry/bin/node"
   expect pinned "npm asked" "$npm_asked" no
-  expect pinned "stamp kept" "$(cat "$entry/.verified" 2>&1)" "$(node_stamp "$entry/bin/node")"
+  # (read as the scripts read it, outside any faked clock of the test's)
+  expect pinned "stamp kept" "$(cat "$entry/.verified" 2>&1)" \
+    "$(env -i PATH=/usr/bin:/bin stat -c '%d %i %s %.9Y %.9Z' "$entry/bin/node")"
   run_case "run-node.sh, pinned entry" "$scripts/run-node.sh $entry/bin/node --version"
   expect "run-node pinned" status "$status" 0
   expect "run-node pinned" output "$out" "v$node_version"
@@ -275,18 +277,29 @@ if [ "$am_root" = yes ] && command -v python3 >/dev/null && command -v apt-get >
   dpkg_dir="$work/dpkg"
   mkdir -p "$dpkg_dir" "$work/apt-cache/archives/partial"
   cp /var/lib/dpkg/status "$dpkg_dir/status"
+  # (The holder waits for its end rather than sleeping: a sweep of the
+  # suite under a faked clock breaks Python's sleep.)
   python3 -c '
-import fcntl, sys, time
+import fcntl, signal, sys
 lock = open(sys.argv[1], "w")
 fcntl.lockf(lock, fcntl.LOCK_EX)
 print("held", flush=True)
-time.sleep(3)' "$dpkg_dir/lock-frontend" >"$work/holder.out" &
+signal.pause()' "$dpkg_dir/lock-frontend" >"$work/holder.out" &
   holder=$!
-  for _ in $(seq 100); do [ -s "$work/holder.out" ] && break; sleep 0.1; done
-  run_case "package lock held, German messages" \
-    "$scripts/apt-get.sh -o Dir::State::status=$dpkg_dir/status -o Dir::Cache=$work/apt-cache install -y -q" \
-    LANG=C.UTF-8 LANGUAGE=de DWB_APT_LOCK_WAIT=60
+  for _ in $(seq 300); do [ -s "$work/holder.out" ] && break; sleep 0.1; done
+  # apt-get.sh asks while the lock is held, says it waits, and gets the lock
+  # once the holder has ended.
+  (cd "$public" && env -i PATH="/usr/bin:/bin" LANG=C.UTF-8 LANGUAGE=de DWB_APT_LOCK_WAIT=120 \
+    bash "$scripts/apt-get.sh" -o "Dir::State::status=$dpkg_dir/status" -o "Dir::Cache=$work/apt-cache" \
+    install -y -q >"$work/out" 2>"$work/err") &
+  apt=$!
+  for _ in $(seq 600); do grep -q "waiting for it" "$work/err" && break; sleep 0.1; done
+  kill "$holder"
   wait "$holder"
+  status=0
+  wait "$apt" || status=$?
+  err="$(cat "$work/err")"
+  echo "-- package lock held, German messages: status $status"
   expect "lock in German" status "$status" 0
   expect_err "lock in German" "apt-get.sh: the package lock is held by process $holder"
   expect_err "lock in German" "waiting for it"
