@@ -26,8 +26,9 @@ inline constexpr const char* kHourTotals = "/api/hour-totals?device=all";
 
 // With room for a loaded two-core machine under the sanitizers: a read takes
 // milliseconds, a write gives up after KitState::kWriteWait. The old stall
-// behind a tick waiting on the lock was 10–30 s.
-inline constexpr std::chrono::milliseconds kReadLimit{2'000};
+// behind a tick waiting on the lock was 10–30 s, which both limits still
+// catch; eight copies of the kit's suite on two cores saw a read of 2.1 s.
+inline constexpr std::chrono::milliseconds kReadLimit{5'000};
 inline constexpr std::chrono::milliseconds kGiveUpLimit = KitState::kWriteWait + std::chrono::seconds(4);
 
 struct CollectedWeek {
