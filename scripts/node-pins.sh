@@ -64,7 +64,7 @@ node_own_group() {
 # node_checked_stamp to its node_stamp; on a refusal sets node_refusal to
 # which folder fails and what makes it pass.
 node_private_path() {
-  local kind="${2:-folder}" d="$1" resolved=no rows=() row paths owner group mode dev ino size mtime ctime type i bits fix
+  local kind="${2:-folder}" d="$1" resolved=no rows=() paths owner group mode dev ino size mtime ctime type i bits fix
   node_checked="" node_checked_stamp="" node_refusal=""
   case "$d" in /*) ;; *) d="$PWD/$d" ;; esac
   # The path as written is used while it names no link (the launcher's does
@@ -85,7 +85,7 @@ node_private_path() {
       d="${d%/*}"
     done
     # lstat: a link among them is seen as one
-    mapfile -t rows < <(stat -c '%u %g %a %d %i %s %.9Y %.9Z %F' -- "${paths[@]}" 2>/dev/null)
+    mapfile -t rows < <(stat -c "%u %g %a $node_stamp_format %F" -- "${paths[@]}" 2>/dev/null)
     if ((${#rows[@]} != ${#paths[@]})); then
       node_refusal="${paths[0]} changed while it was being checked"
       return 1
@@ -135,7 +135,8 @@ node_private_path() {
 # A node's stamp tells the file from any other and from its own earlier
 # content: device, inode, size, modification and change times (a change time
 # cannot be set back by a user).
-node_stamp() { stat -c '%d %i %s %.9Y %.9Z' -- "$1" 2>/dev/null; }
+node_stamp_format='%d %i %s %.9Y %.9Z'
+node_stamp() { stat -c "$node_stamp_format" -- "$1" 2>/dev/null; }
 
 node_is_pinned() {
   local node stamp_file kept="" before after sum

@@ -2,8 +2,9 @@
 # Runs the JavaScript tests' node: run-node.sh NODE [ARGUMENTS...]
 #
 # The launcher cmake/Node.cmake writes into the build tree (the DWB_NODE every
-# test runs) reads this in (source run-node.sh NODE ARGUMENTS...), so that a node that scripts/node.sh fetched into the
-# cache is checked before every run, as node.sh checks it (node_is_pinned):
+# test runs) reads this in (source run-node.sh NODE ARGUMENTS...), so that a
+# node that scripts/node.sh fetched into the cache is checked before every
+# run, as node.sh checks it (node_is_pinned):
 # one planted, damaged or swapped after configuring is refused (status 1),
 # never run. It runs by its resolved path, which nobody but the user and root
 # can change. Any other node (the machine's, or the one DWB_NODE named) runs

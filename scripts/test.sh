@@ -27,10 +27,10 @@ status=0
 TMPDIR="$scratch/tmp" XDG_RUNTIME_DIR="$scratch/runtime" ctest --preset test || status=$?
 # (npm, which the tests run to install their pinned packages, keeps its
 # module compile cache there on purpose)
-left="$(ls -A "$scratch/tmp" | grep -vx node-compile-cache || true)"
+left="$(find "$scratch/tmp" -mindepth 1 -maxdepth 1 ! -name node-compile-cache -printf '  %y %p\n')"
 if [ -n "$left" ]; then
   echo "test.sh: the tests left this in their temporary folder:" >&2
-  (cd "$scratch/tmp" && ls -ld $left) >&2
+  echo "$left" >&2
   status=1
 fi
 exit "$status"
