@@ -3,8 +3,9 @@
 # or dpkg holds the package lock: a fresh machine often runs its first
 # automatic upgrade just after boot, and apt-get gives up at once (status
 # 100) where the lock is held. It is asked again every 5 s for up to
-# DWB_APT_LOCK_WAIT seconds (default 300), saying so once; any other failure,
-# or a lock still held then, ends with apt-get's own messages and status.
+# DWB_APT_LOCK_WAIT seconds (default 300), saying so once; any other failure
+# ends with apt-get's own messages and status, and a lock still held then
+# with those and a line saying the wait ran out.
 #
 # apt-get runs with the C locale: its messages are read here, and in another
 # language (LANGUAGE=de prints "Sperre … konnte nicht erlangt werden") the
@@ -33,5 +34,8 @@ while :; do
     continue
   fi
   cat "$errors" >&2
+  if ((status != 0)) && grep -q "Could not get lock" "$errors"; then
+    echo "apt-get.sh: waited $lock_wait s (DWB_APT_LOCK_WAIT) for the package lock and gave up" >&2
+  fi
   exit "$status"
 done

@@ -25,8 +25,9 @@ packages=(
   # the local web server; Chromium for its browser test, wrk for its load
   # benchmark
   libasio-dev chromium wrk
-  # scripts/node.sh checks the hash of the node it fetches
-  openssl
+  # scripts/node.sh checks the hash of the node it fetches, and reads the ACL
+  # of a folder on the node cache's way (getfacl; its test sets them)
+  openssl acl
   # "Connect to Claude…" packs the extension archive with Info-ZIP's zip
   zip
   # the installed desktop entry's check (desktop-file-validate)

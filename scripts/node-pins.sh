@@ -39,19 +39,78 @@ esac
 node_entry="node-v$node_version-linux-$node_arch"
 
 # node_own_group GID: GID is this user's own group, so that its write access
-# is the user's alone: the user's primary group, named as the user, listing
-# no other member and the primary group of no other account (the rule of
-# Debian's user-private groups, which umask 002 leaves writable).
+# is the user's alone: the user's primary group in the account database,
+# named as the user, listing no other member and the primary group of no other
+# account (the rule of Debian's user-private groups, which umask 002 leaves
+# writable). Each group is asked about once a run: with umask 002 every folder
+# down to the node has the same group, and the launcher checks them all
+# before each test's node starts.
+declare -gA node_group_verdicts=()
 node_own_group() {
-  local gid="$1" me name members uid pgid
-  [ "$gid" = "$(id -g)" ] || return 1
-  me="$(id -un)" || return 1
+  if [ -z "${node_group_verdicts[$1]+set}" ]; then
+    node_group_verdicts[$1]=no
+    ! node_ask_own_group "$1" || node_group_verdicts[$1]=yes
+  fi
+  [ "${node_group_verdicts[$1]}" = yes ]
+}
+node_ask_own_group() {
+  local gid="$1" me="" pgid="" name uid g members
+  while IFS=: read -r name _ uid g _; do
+    if [ "$uid" = "$EUID" ]; then
+      me="$name" pgid="$g"
+    elif [ "$g" = "$gid" ]; then
+      return 1
+    fi
+  done < <(getent passwd)
+  # (a directory service may list no accounts at all)
+  [ -n "$me" ] || IFS=: read -r me _ _ pgid _ < <(getent passwd "$EUID") || return 1
+  [ "$gid" = "$pgid" ] || return 1
   IFS=: read -r name _ _ members < <(getent group "$gid") || return 1
   [ "$name" = "$me" ] || return 1
-  [ -z "$members" ] || [ "$members" = "$me" ] || return 1
-  while IFS=: read -r _ _ uid pgid _; do
-    [ "$pgid" != "$gid" ] || [ "$uid" = "$EUID" ] || return 1
-  done < <(getent passwd)
+  [ -z "$members" ] || [ "$members" = "$me" ]
+}
+
+# node_acl_lets_in PATH GID: PATH carries an access ACL (its mode's group bits
+# are then the ACL's mask, not the rights of its group GID); true when an
+# entry gives write to someone besides this user, root and the user's own
+# group, and sets node_refusal to which. A read-only grant (as one gives a web
+# server to reach a folder) lets nobody in.
+node_acl_lets_in() {
+  local d="$1" gid="$2" entries=() entry tag who perms mask=""
+  if ! command -v getfacl >/dev/null; then
+    node_refusal="$d carries an ACL that may let others write to it, and getfacl (Debian's acl package) is not installed to read it; install acl, or run setfacl -b $d to remove the ACL"
+    return 0
+  fi
+  mapfile -t entries < <(getfacl --absolute-names --numeric --access --omit-header -- "$d" 2>/dev/null)
+  for entry in "${entries[@]}"; do
+    [[ "$entry" != mask::* ]] || mask="${entry#mask::}"
+  done
+  if ((${#entries[@]} == 0)); then
+    node_refusal="the ACL of $d cannot be read"
+    return 0
+  fi
+  for entry in "${entries[@]}"; do
+    IFS=: read -r tag who perms <<<"$entry"
+    [[ "$perms" == ?w? ]] && [[ "${mask:-rwx}" == ?w? ]] || continue
+    case "$tag:$who" in
+      user: | user:"$EUID" | user:0) ;;
+      user:*)
+        node_refusal="$d has the ACL entry user:$who:$perms ($(getent passwd "$who" | cut -d: -f1 || true)), which lets another user write to it; run setfacl -x u:$who $d"
+        return 0
+        ;;
+      group:)
+        node_own_group "$gid" && continue
+        node_refusal="$d can be written by group $(getent group "$gid" | cut -d: -f1 || true) ($gid, ACL entry group::$perms), which is not yours alone; run chmod g-w $d"
+        return 0
+        ;;
+      group:*)
+        node_own_group "$who" && continue
+        node_refusal="$d has the ACL entry group:$who:$perms ($(getent group "$who" | cut -d: -f1 || true)), which lets a group that is not yours alone write to it; run setfacl -x g:$who $d"
+        return 0
+        ;;
+    esac
+  done
+  return 1
 }
 
 # node_private_path PATH [KIND]: PATH, where its links lead, and every folder
@@ -64,7 +123,7 @@ node_own_group() {
 # node_checked_stamp to its node_stamp; on a refusal sets node_refusal to
 # which folder fails and what makes it pass.
 node_private_path() {
-  local kind="${2:-folder}" d="$1" resolved=no rows=() paths owner group mode dev ino size mtime ctime type i bits fix
+  local kind="${2:-folder}" d="$1" resolved=no rows=() paths owner group mode dev ino size mtime ctime type i bits fix group_writable=()
   node_checked="" node_checked_stamp="" node_refusal=""
   case "$d" in /*) ;; *) d="$PWD/$d" ;; esac
   # The path as written is used while it names no link (the launcher's does
@@ -125,7 +184,32 @@ node_private_path() {
       ((bits & 8#1000)) && fix="make the node cache a folder of your own below it (DWB_NODE_CACHE)" || fix="run chmod go-w $d, or $fix"
       node_refusal="$d can be written by others (mode $mode); $fix"
       return 1
-    elif ((bits & 8#020)) && ! node_own_group "$group"; then
+    elif ((bits & 8#020)); then
+      group_writable+=("$i")
+    fi
+  done
+  # Group write: an ACL's entries, else the group's. (Without group write in
+  # the mode no ACL entry but the owner's can write either: the mode's group
+  # bits are then the ACL's mask.)
+  ((${#group_writable[@]})) || return 0
+  fix="set DWB_NODE_CACHE to a folder of your own"
+  local listed=() writable=()
+  for i in "${group_writable[@]}"; do writable+=("${paths[i]}"); done
+  # (one ls for them all: its "+" after the mode marks an ACL)
+  mapfile -t listed < <(ls -ldUnb -- "${writable[@]}" 2>/dev/null)
+  if ((${#listed[@]} != ${#writable[@]})); then
+    node_refusal="${writable[0]} changed while it was being checked"
+    return 1
+  fi
+  for i in "${!writable[@]}"; do
+    d="${writable[i]}"
+    read -r owner group mode _ <<<"${rows[group_writable[i]]}"
+    if [ "${listed[i]:10:1}" = + ]; then
+      if node_acl_lets_in "$d" "$group"; then
+        node_refusal="$node_refusal, or $fix"
+        return 1
+      fi
+    elif ! node_own_group "$group"; then
       node_refusal="$d can be written by group $(getent group "$group" | cut -d: -f1 || true) ($group, mode $mode), which is not yours alone; run chmod go-w $d, or $fix"
       return 1
     fi

@@ -182,6 +182,30 @@ else
   echo "-- user-private group: $(id -un)'s primary group $(id -gn) is not one; left out"
 fi
 
+# A folder with an access ACL is judged by its entries (its mode's group bits
+# are then the ACL's mask): write for another user or group is refused, a
+# read-only grant (as given to a web server) is not.
+# (acl verdict: what the refusal names)
+acl_rows=(
+  "u:65534:rwx refused: has the ACL entry user:65534:rwx"
+  "g:65534:rwx refused: has the ACL entry group:65534:rwx"
+  "u:65534:r-x accepted"
+)
+mkdir -p -m 700 "$work/aclprobe"
+if command -v setfacl >/dev/null && setfacl -m u:65534:r-x "$work/aclprobe" 2>/dev/null; then
+  for row in "${acl_rows[@]}"; do
+    acl="${row%% *}" verdict="${row#* }"
+    text="${verdict#*: }" verdict="${verdict%%:*}"
+    rm -rf "$work/aclhome"
+    mkdir -p -m 700 "$work/aclhome/.cache"
+    setfacl -m "$acl" "$work/aclhome/.cache"
+    run_case "home's .cache with the ACL $acl" "$scripts/node.sh" HOME="$work/aclhome"
+    expect_cache "ACL $acl" "$verdict" "$work/aclhome/.cache $text"
+  done
+else
+  echo "-- ACL: setfacl (Debian's acl package) is missing, or $work holds no ACL; left out"
+fi
+
 if [ "$am_root" = yes ]; then
   # A team's folder (another group, set-group-id as such folders are): the
   # cache in it, or the home's .cache a link to a folder of the user's own
@@ -294,6 +318,14 @@ signal.pause()' "$dpkg_dir/lock-frontend" >"$work/holder.out" &
     install -y -q >"$work/out" 2>"$work/err") &
   apt=$!
   for _ in $(seq 600); do grep -q "waiting for it" "$work/err" && break; sleep 0.1; done
+  # With no time to wait, it gives up at once and says so.
+  (cd "$public" && env -i PATH="/usr/bin:/bin" DWB_APT_LOCK_WAIT=0 \
+    bash "$scripts/apt-get.sh" -o "Dir::State::status=$dpkg_dir/status" -o "Dir::Cache=$work/apt-cache" \
+    install -y -q >/dev/null 2>"$work/err0")
+  status=$?
+  err="$(cat "$work/err0")"
+  expect "lock wait ran out" status "$status" 100
+  expect_err "lock wait ran out" "apt-get.sh: waited 0 s (DWB_APT_LOCK_WAIT) for the package lock and gave up"
   kill "$holder"
   wait "$holder"
   status=0
