@@ -6,15 +6,88 @@
 # installed for the native build, so the two builds share their code.
 #
 #   wasm-deps.sh            prints the folder holding include/ and lib/
+#   wasm-deps.sh --mirrors  prints the mirrors the sources would be fetched
+#                           from, in the order they are tried, one try a line
+#                           (main, -updates and -security suites), and exits
 #
 # The result is cached outside the clone, in $DWB_WASM_CACHE (default
 # dwellbook/wasm-deps below $XDG_CACHE_HOME or ~/.cache), keyed by the
 # emscripten, Abseil, ICU and fmt versions and this script's revision; a
 # cached build is reused at once. The
 # sources are fetched with `apt-get source` through a temporary deb-src list
-# given on the command line, from the machine's own Debian mirrors: the
-# machine's apt configuration stays untouched.
+# given on the command line, from Debian's archive only: first the machine's
+# own Debian mirrors, then Debian's default ones (see candidates below). The
+# machine's apt configuration stays untouched ($APT_CONFIG, if set, is the one
+# read).
 set -euo pipefail
+
+suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+default_mirror=http://deb.debian.org/debian
+default_security=http://deb.debian.org/debian-security
+
+# The mirrors the machine's apt sources (in either format) name for SUITE, as
+# lines "debian URI" then "unknown URI", each in the machine's order: first
+# those whose Release, as apt keeps it in its lists, says Origin Debian, then
+# those apt has no Release of yet (added since the last `apt-get update`, or
+# the lists were removed, as container images do). Those of another origin
+# (a vendor's repository for the same suite, whatever its address) are left
+# out. (apt lists a source with its release fields only once its Release and
+# one of its index files are in the lists.) Reads what read_sources listed.
+read_sources() {
+  local tab=$'\t'
+  known_sources="$(apt-get indextargets \
+    --format "known${tab}\$(RELEASE)${tab}\$(REPO_URI)${tab}\$(ORIGIN)" 2>/dev/null)" || known_sources=""
+  all_sources="$(apt-get indextargets --no-release-info \
+    --format "all${tab}\$(RELEASE)${tab}\$(REPO_URI)" 2>/dev/null)" || all_sources=""
+}
+mirrors_of() {  # mirrors_of SUITE
+  printf '%s\n%s\n' "$known_sources" "$all_sources" | awk -F '\t' -v suite="$1" '
+    function add(uri, group) {
+      sub(/\/+$/, "", uri)
+      if (!(uri in listed)) { listed[uri]; found[group] = found[group] group " " uri "\n" }
+    }
+    $1 == "known" && NF == 4 {
+      has_release[$2, $3]
+      if ($2 == suite && $4 == "Debian") add($3, "debian")
+    }
+    $1 == "all" && NF == 3 && $2 == suite && !(($2, $3) in has_release) { add($3, "unknown") }
+    END { printf "%s%s", found["debian"], found["unknown"] }'
+}
+
+# The tries, one a line: the mirrors for the main, -updates and -security
+# suites. First each of the machine's Debian mirrors for the main suite, with
+# the same mirror for -updates where the machine names it for that too, else
+# the machine's first for -updates, else the same; -security from the
+# machine's first for it, else Debian's default. Then Debian's default
+# mirrors (unless a try above was just those). Then, the same way, the
+# machine's mirrors apt has no Release of: they may well be Debian's (a
+# machine may reach no other), but nothing says so, and a vendor's should be
+# asked nothing while Debian's default may still have the sources.
+candidates() {
+  local group main updates security first_updates
+  local defaults="$default_mirror $default_mirror $default_security"
+  read_sources
+  updates="$(mirrors_of "$suite-updates" | cut -d ' ' -f 2)"
+  first_updates="$(head -n 1 <<<"$updates")"
+  security="$(mirrors_of "$suite-security" | cut -d ' ' -f 2 | head -n 1)"
+  {
+    while read -r group main; do
+      [ "$group" = debian ] || echo "$defaults"
+      if grep -qxF -- "$main" <<<"$updates"; then
+        echo "$main $main ${security:-$default_security}"
+      else
+        echo "$main ${first_updates:-$main} ${security:-$default_security}"
+      fi
+    done < <(mirrors_of "$suite")
+    echo "$defaults"
+  } | awk '!seen[$0]++'  # (each try once, where it first comes)
+}
+
+case "${1-}" in
+  "") ;;
+  --mirrors) candidates; exit 0 ;;
+  *) echo "usage: wasm-deps.sh [--mirrors]" >&2; exit 2 ;;
+esac
 
 revision=2
 jobs="${DWB_WASM_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-3}}"
@@ -46,35 +119,40 @@ fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/dwb-wasm-deps-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# Debian's sources of exactly the installed versions.
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-# From the mirrors the machine's own apt sources name for these suites (in
-# either format; a machine may reach no other), else Debian's default ones.
-mirror_of() {  # mirror_of SUITE DEFAULT
-  local uri
-  uri="$(apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' 2>/dev/null |
-    awk -v suite="$1" '$1 == "deb" && $2 == suite { print $3; exit }')"
-  echo "${uri:-$2}"
-}
-main_mirror="$(mirror_of "$suite" http://deb.debian.org/debian)"
-cat >"$apt_dir/sources.list" <<EOF
+# Debian's sources of exactly the installed versions, from the first of the
+# tries above that has them all; each gets apt folders of its own.
+mapfile -t tries < <(candidates)
+fetched=""
+for i in "${!tries[@]}"; do
+  read -r main_mirror updates_mirror security_mirror <<<"${tries[$i]}"
+  apt_dir="$work/apt$i"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$work/src$i"
+  cat >"$apt_dir/sources.list" <<EOF
 deb-src $main_mirror $suite main
-deb-src $(mirror_of "$suite-updates" "$main_mirror") $suite-updates main
-deb-src $(mirror_of "$suite-security" http://deb.debian.org/debian-security) $suite-security main
+deb-src $updates_mirror $suite-updates main
+deb-src $security_mirror $suite-security main
 EOF
-apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
-          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
-if ! (cd "$work" && apt-get "${apt_opts[@]}" update >"$work/apt.log" 2>&1 &&
-  apt-get "${apt_opts[@]}" source "abseil=$absl_version" "icu=$icu_version" "fmtlib=$fmt_version" >>"$work/apt.log" 2>&1); then
-  cat "$work/apt.log" >&2
-  echo "wasm-deps: could not fetch the sources" >&2
+  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
+            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -q)
+  if (cd "$work/src$i" && apt-get "${apt_opts[@]}" update >"$apt_dir/log" 2>&1 &&
+    apt-get "${apt_opts[@]}" source "abseil=$absl_version" "icu=$icu_version" "fmtlib=$fmt_version" \
+      >>"$apt_dir/log" 2>&1); then
+    fetched="$work/src$i"
+    break
+  fi
+done
+if [ -z "$fetched" ]; then
+  for i in "${!tries[@]}"; do
+    echo "wasm-deps: apt's log, from ${tries[$i]}:" >&2
+    cat "$work/apt$i/log" >&2
+  done
+  echo "wasm-deps: could not fetch the sources from any of:" >&2
+  printf '  %s\n' "${tries[@]}" >&2
   exit 1
 fi
-absl_src="$(ls -d "$work"/abseil-*/)"
-icu_src="$(ls -d "$work"/icu-*/)source"
-fmt_src="$(ls -d "$work"/fmtlib-*/)"
+absl_src="$(ls -d "$fetched"/abseil-*/)"
+icu_src="$(ls -d "$fetched"/icu-*/)source"
+fmt_src="$(ls -d "$fetched"/fmtlib-*/)"
 
 stage="$work/stage"
 mkdir -p "$stage/include" "$stage/lib" "$work/obj/absl" "$work/obj/icu" "$work/obj/fmt"
