@@ -23,9 +23,11 @@ int on_profile(unsigned, void*, void* statement, void* nanoseconds) {
   const std::chrono::nanoseconds took(*static_cast<const sqlite3_int64*>(nanoseconds));
   Times& t = times();
   std::lock_guard lock(t.mutex);
+  ++t.slowest.statements;
   if (took > t.slowest.took) {
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-    t.slowest = {took, sql ? sql : ""};
+    t.slowest.took = took;
+    t.slowest.sql = sql ? sql : "";
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace collector::testing {
@@ -14,6 +15,10 @@ struct SlowestStatement {
   // included.
   std::chrono::nanoseconds took{0};
   std::string sql;  // as prepared; empty while none has run
+  // How many statements ended since the last forget_statement_times: none
+  // means nothing was timed (the connections were opened before timing
+  // began), so a small `took` proves nothing.
+  std::size_t statements = 0;
 };
 
 // Times every statement of each connection opened from now on in this

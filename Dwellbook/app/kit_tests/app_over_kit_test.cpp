@@ -272,6 +272,7 @@ TEST(UnsavedHistory, ALockedHistoryIsShownLoggedOnceAndClearedWhenATickSucceeds)
     // the period change may have: one that does not wait takes milliseconds,
     // loaded machine or not.
     const collector::testing::SlowestStatement slowest = collector::testing::slowest_statement();
+    EXPECT_GT(slowest.statements, 0u) << "the period change's statements were not timed";
     EXPECT_LT(slowest.took, dwbkit::testing::kGiveUpLimit) << slowest.sql;
     EXPECT_NE(range->property("text").toString(), shownRange);
     EXPECT_TRUE(banner().startsWith("New screen time is not being saved: ")) << banner().toStdString();
