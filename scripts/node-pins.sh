@@ -70,6 +70,14 @@ node_ask_own_group() {
   [ -z "$members" ] || [ "$members" = "$me" ]
 }
 
+# node_group_name GID: the group's name, or nothing.
+node_group_name() { getent group "$1" | cut -d: -f1 || true; }
+# node_group_refusal FOLDER GID HOW MODE: FOLDER can be written by group GID,
+# which is not the user's own (HOW says through what; chmod MODE takes it away).
+node_group_refusal() {
+  node_refusal="$1 can be written by group $(node_group_name "$2") ($2, $3), which is not yours alone; run chmod $4 $1"
+}
+
 # node_acl_lets_in PATH GID: PATH carries an access ACL (its mode's group bits
 # are then the ACL's mask, not the rights of its group GID); true when an
 # entry gives write to someone besides this user, root and the user's own
@@ -100,12 +108,12 @@ node_acl_lets_in() {
         ;;
       group:)
         node_own_group "$gid" && continue
-        node_refusal="$d can be written by group $(getent group "$gid" | cut -d: -f1 || true) ($gid, ACL entry group::$perms), which is not yours alone; run chmod g-w $d"
+        node_group_refusal "$d" "$gid" "ACL entry group::$perms" g-w
         return 0
         ;;
       group:*)
         node_own_group "$who" && continue
-        node_refusal="$d has the ACL entry group:$who:$perms ($(getent group "$who" | cut -d: -f1 || true)), which lets a group that is not yours alone write to it; run setfacl -x g:$who $d"
+        node_refusal="$d has the ACL entry group:$who:$perms ($(node_group_name "$who")), which lets a group that is not yours alone write to it; run setfacl -x g:$who $d"
         return 0
         ;;
     esac
@@ -210,7 +218,8 @@ node_private_path() {
         return 1
       fi
     elif ! node_own_group "$group"; then
-      node_refusal="$d can be written by group $(getent group "$group" | cut -d: -f1 || true) ($group, mode $mode), which is not yours alone; run chmod go-w $d, or $fix"
+      node_group_refusal "$d" "$group" "mode $mode" go-w
+      node_refusal="$node_refusal, or $fix"
       return 1
     fi
   done
